@@ -1,0 +1,69 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "sdk/TerminalSdk.h"
+#include "ui_TfMain.h"
+
+class QFileDialog;
+class QTimer;
+
+// The one main window. Its controls come from TfMain.ui and keep their layout names
+// (BitBtn1, sgTermList, ...). Handlers take the sending object, as the layout binds them;
+// each runs through the error-box guard. Handlers are defined in their subsystem's folder.
+class TfMain : public QWidget, public Ui::TfMain {
+    Q_OBJECT
+
+public:
+    // Takes the terminal layer; sets fMain, builds the layout and runs FormCreate.
+    explicit TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // app/
+    void FormCreate(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+
+    // terminals/
+    void BitBtn1Click(QObject* Sender);
+    void BitBtn2Click(QObject* Sender);
+
+    // connection/
+    void BitBtn3Click(QObject* Sender);
+    void ShowDeviceSummary();
+    QString ReadTerminalClockText();
+
+    // transfer/
+    void ReadTransferFileSetting();   // FormCreate step 3
+    void SpeedButton1Click(QObject* Sender);
+    void bitbtBilgiAktarClick(QObject* Sender);
+
+    // admin/
+    void SpeedButton2Click(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
+    void BitBtn4Click(QObject* Sender);
+    void BitBtn5Click(QObject* Sender);
+    void BitBtn6Click(QObject* Sender);
+    void BitBtn7Click(QObject* Sender);
+    void BitBtn8Click(QObject* Sender);
+    void SetUpDevInfoPickLists();     // FormCreate step 4
+    void BitBtn9Click(QObject* Sender);
+    void BitBtn10Click(QObject* Sender);
+    static QString FormatTimeOfDay(int32_t value);
+    static int32_t ParseTimeOfDay(const QString& text);
+    static QString NetSpeedName(int32_t code);
+    static int32_t NetSpeedCode(const QString& text);
+
+    std::unique_ptr<TerminalSdk> Terminal;   // the terminal layer
+    QFileDialog* OpenDlg = nullptr;          // transfer-file chooser
+    QTimer* Timer1 = nullptr;                // one-second system clock
+    QByteArray PendingSettings;              // flag "1" at position i marks device setting i pending
+};
+
+// Terminal list file, beside the executable; reach the grid through fMain.
+void LoadTerminalList();
+void SaveTerminalList();

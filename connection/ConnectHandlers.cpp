@@ -1,0 +1,15 @@
+#include "app/TfMain.h"
+
+void TfMain::BitBtn3Click(QObject*)
+{
+}
+
+void TfMain::ShowDeviceSummary()
+{
+}
+
+QString TfMain::ReadTerminalClockText()
+{
+    return {};
+}
+

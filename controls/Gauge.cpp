@@ -1,0 +1,6 @@
+#include "controls/Gauge.h"
+
+Gauge::Gauge(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "controls/NumEdit.h"
+
+TNumEdit::TNumEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}

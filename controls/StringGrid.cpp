@@ -1,0 +1,6 @@
+#include "controls/StringGrid.h"
+
+StringGrid::StringGrid(QWidget* parent)
+    : QTableWidget(parent)
+{
+}

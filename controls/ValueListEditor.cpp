@@ -1,0 +1,6 @@
+#include "controls/ValueListEditor.h"
+
+ValueListEditor::ValueListEditor(QWidget* parent)
+    : QTableWidget(parent)
+{
+}

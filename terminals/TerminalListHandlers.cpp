@@ -1,0 +1,18 @@
+#include "app/TfMain.h"
+
+void LoadTerminalList()
+{
+}
+
+void SaveTerminalList()
+{
+}
+
+void TfMain::BitBtn1Click(QObject*)
+{
+}
+
+void TfMain::BitBtn2Click(QObject*)
+{
+}
+

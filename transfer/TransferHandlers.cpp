@@ -1,0 +1,14 @@
+#include "app/TfMain.h"
+
+void TfMain::ReadTransferFileSetting()
+{
+}
+
+void TfMain::SpeedButton1Click(QObject*)
+{
+}
+
+void TfMain::bitbtBilgiAktarClick(QObject*)
+{
+}
+
