@@ -1,0 +1,7 @@
+#include "admin/DeviceSettingsEditor.h"
+
+#include "controls/ValueListEditor.h"
+
+void initDeviceSettingsEditor(ValueListEditor&)
+{
+}
