@@ -1,0 +1,11 @@
+#pragma once
+#include <QChar>
+#include <QString>
+#include <cstdint>
+
+// Decimal text of number with "0"s put in front until it is width characters long; never cut.
+// A minus sign counts towards the length and the zeros go before it: PadNumber(-5, 4) == "00-5".
+QString PadNumber(int32_t number, int width);
+
+// Clock text "yyyy.mm.dd hh<separator>mm": the year in plain decimal, the rest two digits wide.
+QString formatClockText(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, QChar separator);
