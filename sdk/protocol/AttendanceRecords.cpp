@@ -1,0 +1,165 @@
+#include "sdk/protocol/AttendanceRecords.h"
+
+#include "sdk/protocol/DeviceTime.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace protocol {
+
+namespace {
+
+constexpr std::size_t kUserIdSize = 24;
+// Trailing bytes of the 40-byte form as terminals send them; their meaning is unknown.
+constexpr std::uint8_t kTftTail[8] = {0, 0, 0, 0, 0xFF, 0, 0, 0};
+
+template <typename T>
+T pinOf(const AttendanceRecord& record)
+{
+    T pin = 0;
+    const char* first = record.userId.data();
+    const char* last = first + record.userId.size();
+    const auto [end, error] = std::from_chars(first, last, pin);
+    if (record.userId.empty() || error != std::errc() || end != last)
+        return T(record.uid);
+    return pin;
+}
+
+} // namespace
+
+void appendRecord(Bytes& out, const AttendanceRecord& record, RecordForm form)
+{
+    switch (form) {
+    case RecordForm::Tft40: {
+        appendU16(out, record.uid);
+        std::uint8_t userId[kUserIdSize] = {};
+        std::memcpy(userId, record.userId.data(), std::min(record.userId.size(), kUserIdSize));
+        out.insert(out.end(), std::begin(userId), std::end(userId));
+        out.push_back(record.verify);
+        appendU32(out, record.time);
+        out.push_back(record.state);
+        out.insert(out.end(), std::begin(kTftTail), std::end(kTftTail));
+        break;
+    }
+    case RecordForm::Extended16:
+        appendU32(out, pinOf<std::uint32_t>(record));
+        appendU32(out, record.time);
+        out.push_back(record.state);
+        out.push_back(record.verify);
+        appendU16(out, 0);
+        appendU32(out, record.workCode);
+        break;
+    case RecordForm::Compact8:
+        appendU16(out, pinOf<std::uint16_t>(record));
+        out.push_back(record.verify);
+        appendU32(out, record.time);
+        out.push_back(record.state);
+        break;
+    }
+}
+
+std::optional<ByteView> datasetRecords(ByteView dataset)
+{
+    if (dataset.size() < 4)
+        return std::nullopt;
+    const std::uint32_t total = readU32(dataset, 0);
+    if (total > dataset.size() - 4)
+        return std::nullopt;
+    return dataset.subspan(4, total);
+}
+
+std::optional<AttendanceRecord> decodeRecord(ByteView records, RecordForm form, std::size_t index)
+{
+    if (index >= recordCount(records, form))
+        return std::nullopt;
+    const ByteView r = records.subspan(index * recordSize(form), recordSize(form));
+    AttendanceRecord record;
+    switch (form) {
+    case RecordForm::Tft40: {
+        record.uid = readU16(r, 0);
+        const auto text = r.subspan(2, kUserIdSize);
+        record.userId.assign(text.begin(), std::find(text.begin(), text.end(), std::uint8_t(0)));
+        record.verify = r[26];
+        record.time = readU32(r, 27);
+        record.state = r[31];
+        break;
+    }
+    case RecordForm::Extended16: {
+        const std::uint32_t pin = readU32(r, 0);
+        record.uid = std::uint16_t(pin);
+        record.userId = std::to_string(pin);
+        record.time = readU32(r, 4);
+        record.state = r[8];
+        record.verify = r[9];
+        record.workCode = readU32(r, 12);
+        break;
+    }
+    case RecordForm::Compact8: {
+        record.uid = readU16(r, 0);
+        record.userId = std::to_string(record.uid);
+        record.verify = r[2];
+        record.time = readU32(r, 3);
+        record.state = r[7];
+        break;
+    }
+    }
+    return record;
+}
+
+bool isPlausible(const AttendanceRecord& record)
+{
+    // Enroll numbers are printable ASCII; this is what tells a 40-byte record from
+    // others read at the wrong size, whose numbers and times often look fine.
+    const bool printableId = !record.userId.empty()
+        && std::all_of(record.userId.begin(), record.userId.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    return printableId && record.state <= 5 && isEncodable(decodeDeviceTime(record.time));
+}
+
+namespace {
+
+// Checks up to 256 records spread over the whole range; at most one in eight may fail.
+bool mostlyPlausible(ByteView records, RecordForm form)
+{
+    const std::size_t count = recordCount(records, form);
+    const std::size_t samples = std::min<std::size_t>(count, 256);
+    std::size_t failures = 0;
+    for (std::size_t i = 0; i < samples; ++i) {
+        const std::size_t index = samples == 1 ? 0 : i * (count - 1) / (samples - 1);
+        if (!isPlausible(*decodeRecord(records, form, index)))
+            ++failures;
+    }
+    return failures * 8 <= samples;
+}
+
+std::optional<RecordForm> formOfSize(std::size_t size)
+{
+    for (RecordForm form : {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8})
+        if (recordSize(form) == size)
+            return form;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<RecordForm> detectRecordForm(ByteView records, std::optional<std::int64_t> countFromFreeSizes,
+                                           std::string_view platform)
+{
+    if (records.empty())
+        return RecordForm::Tft40;
+    std::vector<RecordForm> candidates;
+    if (countFromFreeSizes && *countFromFreeSizes > 0
+        && records.size() % std::uint64_t(*countFromFreeSizes) == 0)
+        if (auto hinted = formOfSize(records.size() / std::uint64_t(*countFromFreeSizes)))
+            candidates.push_back(*hinted);
+    if (platform.find("TFT") != std::string_view::npos)
+        candidates.push_back(RecordForm::Tft40);
+    candidates.insert(candidates.end(), {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8});
+    for (RecordForm form : candidates)
+        if (records.size() % recordSize(form) == 0 && mostlyPlausible(records, form))
+            return form;
+    return std::nullopt;
+}
+
+} // namespace protocol

@@ -1,0 +1,50 @@
+#pragma once
+#include "sdk/protocol/Bytes.h"
+#include "sdk/protocol/Packet.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Framing of packets on a byte stream: TCP (§5.1), and the serial line, which this program
+// frames the same way (§6). Each packet is preceded by the magic 50 50 82 7D and a u32 LE
+// length. Kept apart from the packet codec so another framing can replace it.
+namespace protocol {
+
+inline constexpr std::size_t kStreamPrefixSize = 8;
+inline constexpr std::uint8_t kStreamMagic[4] = {0x50, 0x50, 0x82, 0x7D};
+
+// Appends the prefix and the packet's wire bytes to `out`.
+void appendStreamFrame(Bytes& out, const Packet& packet);
+// Wraps already encoded packet bytes in the prefix.
+Bytes frameForStream(ByteView packetBytes);
+
+// Collects stream bytes as they arrive, in any split, and yields whole packets.
+// A bad magic or an announced length over the limit is an error that stays until reset():
+// the stream cannot be trusted after it, so the caller drops the connection (or resets).
+class StreamReassembler {
+public:
+    enum class Status {
+        NeedMore,    // no whole packet buffered yet
+        Packet,      // `packetBytes` holds one packet (header + data, no prefix)
+        BadMagic,
+        TooLong,     // announced length over the limit; the body is never buffered
+    };
+
+    explicit StreamReassembler(std::size_t maxPacketSize = kMaxPacketSize);
+
+    void feed(ByteView bytes);
+    // Takes the next whole packet out of the buffer.
+    Status next(Bytes& packetBytes);
+    // Forgets everything buffered and any error.
+    void reset();
+    // Bytes received but not yet handed out.
+    std::size_t buffered() const { return buffer_.size() - start_; }
+
+private:
+    std::size_t maxPacketSize_;
+    Bytes buffer_;
+    std::size_t start_ = 0;  // first unconsumed byte of buffer_
+    Status error_ = Status::NeedMore;
+};
+
+} // namespace protocol
