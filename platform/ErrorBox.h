@@ -17,9 +17,12 @@ std::unique_ptr<ErrorBoxPresenter> setErrorBoxPresenter(std::unique_ptr<ErrorBox
 
 // The box text: a full stop is appended when the last character sorts after ".".
 QString errorBoxText(const QString& message);
-// The caption: the executable's file name up to its first ".", letters after the first in lower case.
+// The caption: the executable's file name up to its first ".", the first letter in upper case
+// and every letter after it in lower case.
 QString applicationTitle();
+// The same rule for a given file name: "yoklama" -> "Yoklama", "SETUP.EXE" -> "Setup".
+QString titleFromFileName(const QString& fileName);
 
 // Runs one handler; an exception that leaves it ends it there and is shown in the error box.
-// No exception ever passes this guard.
-void runGuarded(QWidget* parent, const std::function<void()>& handler);
+// No exception ever passes this guard. Returns whether the handler ran to its end.
+bool runGuarded(QWidget* parent, const std::function<void()>& handler);
