@@ -6,9 +6,15 @@
 // The terminal operations the window calls. Every call is synchronous, returns true on
 // success, and never throws; after a failure LastErrorCode() tells what went wrong:
 //   -1 not connected, -2 transport error (send, receive or connection lost),
-//   -3 timeout, -4 malformed reply, -100 not supported by this terminal,
+//   -3 timeout, -4 malformed reply, -5 no such serial port, -6 permission denied on the
+//   serial port, -7 a value the terminal cannot take (an address or port that is no IPv4
+//   address or port, a baud rate the line cannot run at, a clock outside
+//   2000-01-01 00:00:00 .. 2099-12-31 23:59:59 or with a field out of its range, a
+//   baud-rate pick-list index outside 0-6), -100 not supported by this terminal,
 //   otherwise the terminal's own reply code (2001 error, 2005 comm key required,
 //   65535 unknown command).
+// A terminal that stops answering fails a call within 10 seconds; loading the attendance
+// log is timed between packets, so a long transfer that keeps moving is not cut off.
 // machineNumber is the caller's current machine number. Texts are UTF-8.
 // An "out" text is emptied first; an "in/out" text is left as it came when the call fails.
 class TerminalSdk {
@@ -45,8 +51,12 @@ public:
 
     virtual bool ClearAdmins(int32_t machineNumber) = 0;
     virtual bool ClearTerminalScreen() = 0;
+    // Plays the terminal's voice prompt 0; value (a length in milliseconds elsewhere) is
+    // ignored, since the terminals have no tone of a given length.
     virtual bool SoundBeep(int32_t value) = 0;
+    // Accepts an answer, silence or a dropped connection as success; the session is over.
     virtual bool RestartTerminal(int32_t machineNumber) = 0;
+    // The session is over afterwards.
     virtual bool PowerOffTerminal(int32_t machineNumber) = 0;
 
     // Attendance log: load it whole, walk it record by record, then release it once.

@@ -1,0 +1,30 @@
+#pragma once
+#include "sdk/transport/Transport.h"
+
+// The part every transport shares: a non-blocking file descriptor, waited on with poll(2)
+// up to a deadline. Subclasses open the descriptor; sockets and terminal devices differ
+// only there.
+class DescriptorTransport : public Transport {
+public:
+    ~DescriptorTransport() override;
+
+    void close() override;
+    TransportStatus send(std::span<const std::uint8_t> bytes, const Deadline& deadline) override;
+    TransportStatus receive(std::span<std::uint8_t> buffer, std::size_t& received,
+                            const Deadline& deadline) override;
+
+protected:
+    enum class Kind { Socket, Device };
+    explicit DescriptorTransport(Kind kind) : kind_(kind) {}
+
+    // Takes ownership of an open, non-blocking descriptor.
+    void adopt(int fd);
+    int fd() const { return fd_; }
+    // Waits until the descriptor is ready for `events`; Ok, Timeout or Failed.
+    TransportStatus waitFor(short events, const Deadline& deadline) const;
+    static TransportStatus statusOfErrno(int error);
+
+private:
+    Kind kind_;
+    int fd_ = -1;
+};

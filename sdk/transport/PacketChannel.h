@@ -1,0 +1,46 @@
+#pragma once
+#include <chrono>
+#include <memory>
+
+#include "sdk/protocol/Packet.h"
+#include "sdk/protocol/StreamFraming.h"
+#include "sdk/transport/Transport.h"
+
+// Carries whole packets over a transport: framed with the length prefix on a byte stream
+// (TCP, serial), one bare packet per datagram on UDP. Every packet in or out goes to the
+// wire log.
+class PacketChannel {
+public:
+    enum class Status {
+        Ok,
+        Timeout,
+        Closed,          // the peer ended the connection
+        TransportError,  // the system refused a send or receive
+        Malformed,       // garbled framing or a packet too short or too long
+        BadChecksum,
+    };
+
+    explicit PacketChannel(std::unique_ptr<Transport> transport);
+
+    TransportStatus open(const Deadline& deadline);
+    void close();
+    bool isDatagram() const { return transport_->largestFrame() != 0; }
+    // After Malformed on a byte stream the packet boundaries are lost: the connection is
+    // of no further use.
+    bool streamBroken() const { return streamBroken_; }
+
+    Status send(const protocol::Packet& packet, const Deadline& deadline);
+    // Waits for the next packet until `whole` passes, or until `gap` passes with no byte
+    // arriving, whichever comes first.
+    Status receive(protocol::Packet& packet, const Deadline& whole, std::chrono::milliseconds gap);
+
+private:
+    Status decode(protocol::ByteView bytes, protocol::Packet& packet);
+
+    std::unique_ptr<Transport> transport_;
+    protocol::StreamReassembler reassembler_;
+    protocol::Bytes receiveBuffer_;
+    protocol::Bytes packetBytes_;
+    protocol::Bytes sendBuffer_;
+    bool streamBroken_ = false;
+};

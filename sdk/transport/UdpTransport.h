@@ -1,0 +1,20 @@
+#pragma once
+#include <netinet/in.h>
+
+#include "sdk/transport/DescriptorTransport.h"
+
+// A connected UDP socket: it only hears the terminal it was opened for, and one send is
+// one datagram.
+class UdpTransport final : public DescriptorTransport {
+public:
+    // Every reply fits: the protocol caps a packet well below the largest UDP datagram.
+    static constexpr std::size_t kLargestDatagram = 65536;
+
+    explicit UdpTransport(const sockaddr_in& endpoint) : DescriptorTransport(Kind::Socket), endpoint_(endpoint) {}
+
+    TransportStatus open(const Deadline& deadline) override;
+    std::size_t largestFrame() const override { return kLargestDatagram; }
+
+private:
+    sockaddr_in endpoint_;
+};
