@@ -1,8 +1,6 @@
-#include <stdexcept>
-
-#include "sdk/TerminalSdk.h"
+#include "sdk/ProtocolSdk.h"
 
 std::unique_ptr<TerminalSdk> makeTerminalSdk()
 {
-    throw std::runtime_error("the terminal layer is not built yet");
+    return std::make_unique<ProtocolSdk>();
 }

@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sdk/LoadedAttendanceLog.h"
+#include "sdk/TerminalSdk.h"
+#include "sdk/TerminalSession.h"
+
+// The terminal layer over the terminals' own protocol (terminal-protocol.md): TCP, UDP or
+// a serial line, one session at a time. The machine number is not needed on the wire: a
+// session talks to exactly one terminal.
+//
+// Serial ports: COM port n is the device linked as "COM<n>" beside the executable when
+// that link exists (COM3 -> /dev/ttyUSB0), otherwise /dev/ttyS<n-1>. Packets travel with
+// the same length prefix as on TCP, 8N1 at the given rate; the terminal number is not
+// needed by that framing.
+class ProtocolSdk final : public TerminalSdk {
+public:
+    explicit ProtocolSdk(const SessionTimings& timings = {});
+    // Ends the session politely, within the timings' goodbye time per request.
+    ~ProtocolSdk() override;
+
+    bool ConnectNetwork(const std::string& address, int32_t port) override;
+    bool ConnectSerial(int32_t comPort, int32_t terminalNumber, int32_t baudRate) override;
+    bool LastErrorCode(int32_t& errorNumber) override;
+
+    bool GetDeviceStatus(int32_t machineNumber, int32_t item, int32_t& value) override;
+    bool ReadDeviceInfo(int32_t machineNumber, int32_t item, int32_t& value) override;
+    bool SetDeviceInfo(int32_t machineNumber, int32_t item, int32_t value) override;
+
+    bool ReadMacAddress(int32_t machineNumber, std::string& text) override;
+    bool ReadFirmwareVersion(int32_t machineNumber, std::string& text) override;
+    bool ReadSerialNumber(int32_t machineNumber, std::string& text) override;
+    bool ReadTerminalType(int32_t machineNumber, std::string& text) override;
+    bool ReadTerminalAddress(int32_t machineNumber, std::string& text) override;
+    bool WriteTerminalAddress(int32_t machineNumber, const std::string& address) override;
+
+    bool ReadTerminalClock(int32_t machineNumber, int32_t& year, int32_t& month, int32_t& day,
+                           int32_t& hour, int32_t& minute, int32_t& second) override;
+    bool WriteTerminalClock(int32_t machineNumber, int32_t year, int32_t month, int32_t day,
+                            int32_t hour, int32_t minute, int32_t second) override;
+    bool SyncTerminalClock(int32_t machineNumber) override;
+
+    bool ClearAdmins(int32_t machineNumber) override;
+    bool ClearTerminalScreen() override;
+    bool SoundBeep(int32_t value) override;
+    bool RestartTerminal(int32_t machineNumber) override;
+    bool PowerOffTerminal(int32_t machineNumber) override;
+
+    bool LoadAttendanceLog(int32_t machineNumber) override;
+    bool NextAttendanceRecord(int32_t machineNumber, std::string& enrollNumber,
+                              int32_t& verifyMode, int32_t& state,
+                              int32_t& year, int32_t& month, int32_t& day,
+                              int32_t& hour, int32_t& minute, int32_t& second,
+                              int32_t& workCode) override;
+    bool FinishLogRead(int32_t machineNumber) override;
+
+private:
+    // Runs one operation on the open session and turns a failure into LastErrorCode.
+    template <class Operation> bool run(Operation&& operation);
+    // Ends the current session, then opens and connects the one `open` makes.
+    template <class Open> bool connect(Open&& open);
+    void endSession();
+    // FREE_DATA and ENABLEDEVICE after a log read that will not be finished; never throws.
+    void releaseLogQuietly(TerminalSession& session);
+    std::string readOption(TerminalSession& session, const char* name);
+    void writeOption(TerminalSession& session, const char* name, const std::string& value);
+    void writeClock(TerminalSession& session, int year, int month, int day, int hour, int minute, int second);
+
+    SessionTimings timings_;
+    std::unique_ptr<TerminalSession> session_;
+    std::string networkAddress_;  // empty on a serial session
+    bool deviceDisabled_ = false;
+    std::optional<LoadedAttendanceLog> log_;
+    int32_t lastError_ = 0;
+};

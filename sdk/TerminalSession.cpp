@@ -1,0 +1,215 @@
+#include "sdk/TerminalSession.h"
+
+#include <algorithm>
+
+#include "sdk/TerminalFailure.h"
+#include "sdk/protocol/BulkTransfer.h"
+#include "sdk/protocol/Commands.h"
+#include "sdk/protocol/OptionText.h"
+
+using protocol::Bytes;
+using protocol::ByteView;
+using protocol::Packet;
+namespace cmd = protocol::cmd;
+
+namespace {
+
+bool isRefusal(std::uint16_t command)
+{
+    return (command > cmd::AckOk && command <= cmd::AckUnauth && command != cmd::AckData)
+        || command >= 65531;  // CMD_ACK_ERROR_DATA ... CMD_ACK_UNKNOWN (§7.2)
+}
+
+} // namespace
+
+Bytes acceptedData(Packet&& reply)
+{
+    if (reply.command == cmd::AckOk || reply.command == cmd::AckData)
+        return std::move(reply.data);
+    throw TerminalFailure{isRefusal(reply.command) ? std::int32_t(reply.command) : sdkerror::MalformedReply};
+}
+
+TerminalSession::TerminalSession(std::unique_ptr<PacketChannel> channel, const SessionTimings& timings)
+    : channel_(std::move(channel)), timings_(timings)
+{
+}
+
+TransportStatus TerminalSession::open(const Deadline& deadline)
+{
+    const auto status = channel_->open(deadline);
+    lost_ = status != TransportStatus::Ok;
+    return status;
+}
+
+void TerminalSession::fail(std::int32_t code, bool connectionLost)
+{
+    if (connectionLost) {
+        lost_ = true;
+        channel_->close();
+    }
+    throw TerminalFailure{code};
+}
+
+void TerminalSession::connect()
+{
+    sessionId_ = 0;
+    nextReplyId_ = 0;
+    Packet reply = exchange(cmd::Connect);
+    // The session id holds even in a comm-key refusal; a key would be sent in it.
+    sessionId_ = reply.sessionId;
+    acceptedData(std::move(reply));
+    try {
+        request(cmd::OptionsWrq, protocol::encodeOptionPair("SDKBuild", "1"));
+    } catch (const TerminalFailure& failure) {
+        // A terminal without the option still serves the session.
+        if (failure.code < 0)
+            throw;
+    }
+}
+
+void TerminalSession::end()
+{
+    if (!lost_) {
+        try {
+            tryExchange(cmd::Exit, {}, Deadline(timings_.goodbye));
+        } catch (const TerminalFailure&) {
+            // Leaving anyway.
+        }
+    }
+    close();
+}
+
+void TerminalSession::close()
+{
+    lost_ = true;
+    channel_->close();
+}
+
+void TerminalSession::send(const Packet& packet, const Deadline& deadline)
+{
+    switch (channel_->send(packet, deadline)) {
+    case PacketChannel::Status::Ok: return;
+    case PacketChannel::Status::Timeout: fail(sdkerror::Timeout);
+    default: fail(sdkerror::TransportError, true);
+    }
+}
+
+std::optional<Packet> TerminalSession::awaitReply(std::uint16_t replyId, const Deadline& whole,
+                                                  std::chrono::milliseconds gap)
+{
+    if (lost_)
+        fail(sdkerror::NotConnected);
+    for (;;) {
+        Packet packet;
+        switch (channel_->receive(packet, whole, gap)) {
+        case PacketChannel::Status::Ok:
+            // A late answer to an earlier request (a UDP resend, a timed-out range) or a
+            // realtime event: not the reply being waited for.
+            if (packet.replyId != replyId)
+                continue;
+            return packet;
+        case PacketChannel::Status::Timeout:
+            return std::nullopt;
+        case PacketChannel::Status::Malformed:
+        case PacketChannel::Status::BadChecksum:
+            // A damaged datagram is as good as a lost one: the resend brings it again.
+            if (channel_->isDatagram())
+                continue;
+            fail(sdkerror::MalformedReply, channel_->streamBroken());
+        case PacketChannel::Status::Closed:
+        case PacketChannel::Status::TransportError:
+            fail(sdkerror::TransportError, true);
+        }
+    }
+}
+
+std::optional<Packet> TerminalSession::tryExchange(std::uint16_t command, ByteView data, const Deadline& whole)
+{
+    if (lost_)
+        fail(sdkerror::NotConnected);
+    const Packet request{command, sessionId_, nextReplyId_++, Bytes(data.begin(), data.end())};
+    send(request, whole);
+    if (!channel_->isDatagram())
+        return awaitReply(request.replyId, whole, timings_.reply);
+    // UDP: the identical request again on silence, each time waiting twice as long.
+    auto wait = timings_.firstResend;
+    for (;;) {
+        auto reply = awaitReply(request.replyId, Deadline::earlier(whole, Deadline(wait)), timings_.reply);
+        if (reply || whole.expired())
+            return reply;
+        send(request, whole);
+        wait = std::min(wait * 2, timings_.reply);
+    }
+}
+
+Packet TerminalSession::exchange(std::uint16_t command, ByteView data)
+{
+    auto reply = tryExchange(command, data, Deadline::earlier(operation_, Deadline(timings_.reply)));
+    if (!reply)
+        fail(sdkerror::Timeout);
+    return std::move(*reply);
+}
+
+Bytes TerminalSession::request(std::uint16_t command, ByteView data)
+{
+    return acceptedData(exchange(command, data));
+}
+
+bool TerminalSession::readStagedRange(std::uint32_t offset, std::uint32_t size, Bytes& out)
+{
+    if (lost_)
+        fail(sdkerror::NotConnected);
+    // A fresh reply id for every range, so packets of an abandoned attempt are passed over.
+    const Packet request{cmd::DataRdy, sessionId_, nextReplyId_++, protocol::encodeReadRange({offset, size})};
+    send(request, Deadline(timings_.betweenPackets));
+    const std::size_t start = out.size();
+    if (receiveRange(request.replyId, size, out))
+        return true;
+    out.resize(start);
+    return false;
+}
+
+// PREPARE_DATA(size), CMD_DATA packets, CMD_ACK_OK, all with the request's reply id (§13.2).
+// True when the range arrived whole; false when a UDP datagram went missing.
+bool TerminalSession::receiveRange(std::uint16_t replyId, std::uint32_t size, Bytes& out)
+{
+    const bool datagram = channel_->isDatagram();
+    const std::size_t start = out.size();
+    // On a stream only silence between bytes ends the wait; on UDP a short silence means
+    // a lost datagram, and the range is asked for again until the terminal stays silent.
+    const auto gap = datagram ? timings_.firstResend * 4 : timings_.betweenPackets;
+    Deadline progress(timings_.betweenPackets);
+    for (;;) {
+        auto packet = awaitReply(replyId, datagram ? progress : Deadline::never(), gap);
+        if (!packet) {
+            if (datagram && !progress.expired())
+                return false;
+            fail(sdkerror::Timeout);
+        }
+        progress = Deadline(timings_.betweenPackets);
+        const std::size_t received = out.size() - start;
+        switch (packet->command) {
+        case cmd::PrepareData:
+            if (protocol::parsePrepareData(packet->data) != size)
+                fail(sdkerror::MalformedReply);
+            break;
+        case cmd::Data:
+            if (received + packet->data.size() > size) {
+                if (datagram)
+                    return false;
+                fail(sdkerror::MalformedReply);
+            }
+            out.insert(out.end(), packet->data.begin(), packet->data.end());
+            break;
+        case cmd::AckOk:
+            if (received == size)
+                return true;
+            if (datagram)
+                return false;
+            fail(sdkerror::MalformedReply);
+        default:
+            acceptedData(std::move(*packet));  // throws the refusal code, or -4
+            fail(sdkerror::MalformedReply);
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "sdk/protocol/Packet.h"
+#include "sdk/transport/PacketChannel.h"
+
+// How long the terminal layer waits. Every operation on a terminal that stops answering
+// fails within `operation`; a bulk transfer is timed between packets instead, so a long
+// transfer that keeps moving runs to its end.
+struct SessionTimings {
+    std::chrono::milliseconds connect{3000};         // one TCP connection attempt
+    std::chrono::milliseconds reply{5000};           // the whole reply to one request
+    std::chrono::milliseconds operation{9000};       // every request of one operation together
+    std::chrono::milliseconds betweenPackets{5000};  // silence that ends a bulk transfer
+    std::chrono::milliseconds firstResend{250};      // UDP: silence before a request is sent again
+    std::chrono::milliseconds goodbye{1000};         // each request while ending a session
+};
+
+// One session with a terminal over a packet channel: session and reply ids, every reply
+// checked before use, UDP resends. Failures throw TerminalFailure with the error number.
+class TerminalSession {
+public:
+    TerminalSession(std::unique_ptr<PacketChannel> channel, const SessionTimings& timings);
+
+    // Opens the channel; the caller decides from the status whether another transport is
+    // worth trying.
+    TransportStatus open(const Deadline& deadline);
+    // CMD_CONNECT, then the "SDKBuild=1" option that terminals expect from a PC client.
+    void connect();
+    // CMD_EXIT within the goodbye time, then closes. Never throws.
+    void end();
+    // Closes without a word, for a terminal that is restarting or gone.
+    void close();
+
+    // Starts the time budget of one operation; requests made after it share the budget.
+    void beginOperation(const Deadline& operation) { operation_ = operation; }
+    // False once the connection is lost or its byte stream garbled.
+    bool usable() const { return !lost_; }
+    bool isDatagram() const { return channel_->isDatagram(); }
+
+    // One request; the data of its CMD_ACK_OK (or CMD_ACK_DATA) reply. A refusal throws
+    // the terminal's reply code, anything else -4.
+    protocol::Bytes request(std::uint16_t command, protocol::ByteView data = {});
+    // One request and its reply, whatever the reply's command; throws -3 on silence.
+    protocol::Packet exchange(std::uint16_t command, protocol::ByteView data = {});
+    // As exchange(), but gives nothing when `whole` passes without a reply.
+    std::optional<protocol::Packet> tryExchange(std::uint16_t command, protocol::ByteView data,
+                                                const Deadline& whole);
+    // Appends `size` bytes from `offset` of the table the terminal staged (CMD_DATA_RDY).
+    // False, with `out` as it was, when a UDP datagram of the range went missing.
+    bool readStagedRange(std::uint32_t offset, std::uint32_t size, protocol::Bytes& out);
+
+private:
+    void send(const protocol::Packet& packet, const Deadline& deadline);
+    std::optional<protocol::Packet> awaitReply(std::uint16_t replyId, const Deadline& whole,
+                                               std::chrono::milliseconds gap);
+    bool receiveRange(std::uint16_t replyId, std::uint32_t size, protocol::Bytes& out);
+    [[noreturn]] void fail(std::int32_t code, bool connectionLost = false);
+
+    std::unique_ptr<PacketChannel> channel_;
+    SessionTimings timings_;
+    Deadline operation_ = Deadline::never();
+    std::uint16_t sessionId_ = 0;
+    std::uint16_t nextReplyId_ = 0;
+    bool lost_ = true;
+};
+
+// The data of a successful reply; the reply's code when the terminal refused, -4 when the
+// command is no reply at all.
+protocol::Bytes acceptedData(protocol::Packet&& reply);
