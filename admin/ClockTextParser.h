@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+struct ClockValues {
+    int32_t year, month, day, hour, minute;
+};
+
+// Reads clock text "yyyy.mm.dd hh:mm" by fixed character positions: 1-4 year, 6-7 month,
+// 9-10 day, 12-13 hour, 15-16 minute (counted from 1). The separators and anything after
+// character 16 are not looked at; a text that ends early gives shorter or empty parts.
+// Parts are converted in that order; the first one that is not integer text throws
+// ConversionError naming it. Values are not range-checked.
+ClockValues parseClockText(const QString& text);
