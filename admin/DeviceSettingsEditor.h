@@ -1,6 +1,14 @@
 #pragma once
+#include <QByteArray>
 
 class ValueListEditor;
 
 // Lays out the device-settings editor: title row, the 35 keyed rows, widths, row height, font.
 void initDeviceSettingsEditor(ValueListEditor& editor);
+
+// Gives the rows of settings 3, 9 to 17 their pick lists, in that order.
+void setUpDeviceSettingPickLists(ValueListEditor& editor);
+
+// Marks a setting pending in flags whenever the operator changes its value cell.
+// flags must live as long as the editor.
+void trackEditedSettings(ValueListEditor& editor, QByteArray& flags);

@@ -1,34 +1,45 @@
+#include "admin/DeviceSettingsEditor.h"
+#include "admin/DeviceSettingsPasses.h"
+#include "admin/NetSpeed.h"
+#include "admin/TimeOfDay.h"
+#include "app/ProcessState.h"
 #include "app/TfMain.h"
 
 void TfMain::SetUpDevInfoPickLists()
 {
+    setUpDeviceSettingPickLists(*vleDevInfo);
+    // An item the operator changes becomes pending, to be sent by the next "Ayarları Yükle".
+    trackEditedSettings(*vleDevInfo, PendingSettings);
 }
 
 void TfMain::BitBtn9Click(QObject*)
 {
+    readDeviceSettings(*Terminal, CurrentMachineNumber, *vleDevInfo, PendingSettings,
+                       [this](const QString& line) { Memo1->appendPlainText(line); });
 }
 
 void TfMain::BitBtn10Click(QObject*)
 {
+    writePendingSettings(*Terminal, CurrentMachineNumber, *vleDevInfo, PendingSettings,
+                         [this](const QString& line) { Memo1->appendPlainText(line); });
 }
 
-QString TfMain::FormatTimeOfDay(int32_t)
+QString TfMain::FormatTimeOfDay(int32_t value)
 {
-    return {};
+    return formatTimeOfDay(value);
 }
 
-int32_t TfMain::ParseTimeOfDay(const QString&)
+int32_t TfMain::ParseTimeOfDay(const QString& text)
 {
-    return 0;
+    return parseTimeOfDay(text);
 }
 
-QString TfMain::NetSpeedName(int32_t)
+QString TfMain::NetSpeedName(int32_t code)
 {
-    return {};
+    return netSpeedName(code);
 }
 
-int32_t TfMain::NetSpeedCode(const QString&)
+int32_t TfMain::NetSpeedCode(const QString& text)
 {
-    return 0;
+    return netSpeedCode(text);
 }
-

@@ -1,0 +1,52 @@
+#include "admin/DeviceSettingsPasses.h"
+
+#include "admin/DeviceSettingValues.h"
+#include "admin/PendingFlags.h"
+#include "controls/ValueListEditor.h"
+#include "sdk/TerminalSdk.h"
+
+namespace {
+
+constexpr int DeviceIdItem = 2;
+
+QString failureLine(const char* operation, int item, TerminalSdk& terminal)
+{
+    int32_t error = 0;
+    terminal.LastErrorCode(error);
+    return QStringLiteral("! %1(%2) ErrorNo.=%3").arg(QLatin1String(operation)).arg(item).arg(error);
+}
+
+}  // namespace
+
+void readDeviceSettings(TerminalSdk& terminal, int32_t machineNumber, ValueListEditor& editor,
+                        QByteArray& pendingFlags, const MemoLine& memo)
+{
+    const int itemCount = editor.RowCount() - 1;
+    for (int item = 1; item <= itemCount; ++item) {
+        int32_t value = 0;
+        if (terminal.ReadDeviceInfo(machineNumber, item, value))
+            editor.SetValue(item, settingText(item, value, editor.PickList(item)));
+        else
+            memo(failureLine("ReadDeviceInfo", item, terminal));
+    }
+    pendingFlags = clearedPendingFlags();
+}
+
+void writePendingSettings(TerminalSdk& terminal, int32_t& machineNumber, ValueListEditor& editor,
+                          QByteArray& pendingFlags, const MemoLine& memo)
+{
+    const int itemCount = editor.RowCount() - 1;
+    for (int item = 1; item <= itemCount; ++item) {
+        if (!isSettingPending(pendingFlags, item))
+            continue;
+        const int32_t value = settingValue(item, editor.Value(item), editor.PickList(item));
+        if (!terminal.SetDeviceInfo(machineNumber, item, value)) {
+            memo(failureLine("SetDeviceInfo", item, terminal));
+            return;
+        }
+        clearSettingPending(pendingFlags, item);
+        if (item == DeviceIdItem)
+            machineNumber = value;
+    }
+    memo(QStringLiteral("SetDeviceInfo OK"));
+}
