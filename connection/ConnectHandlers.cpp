@@ -1,15 +1,48 @@
+#include "app/ProcessState.h"
 #include "app/TfMain.h"
+#include "connection/DeviceSummary.h"
+#include "connection/TerminalConnect.h"
+#include "terminals/TerminalListGrid.h"
+
+namespace {
+
+void showConnectionState(QLabel& label, const QString& caption, const QColor& colour)
+{
+    label.setText(caption);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
+
+}   // namespace
 
 void TfMain::BitBtn3Click(QObject*)
 {
+    Memo1->clear();
+    if (connectTerminal(*Terminal, gridRow(*sgTermList, sgTermList->Row()))) {
+        showConnectionState(*Label6, QStringLiteral("Bağlı..."), QColor(0, 0, 255));
+        ShowDeviceSummary();
+        bitbtBilgiAktar->setEnabled(true);
+        edTermDateTime->setText(ReadTerminalClockText());
+        std::string address;
+        Terminal->ReadTerminalAddress(CurrentMachineNumber, address);
+        edTerminalIp->setText(singleByteText(address));
+        TabSheet2->setEnabled(true);
+    } else {
+        Memo1->appendPlainText(QStringLiteral("Bağlantı Kurulamadı..."));
+        showConnectionState(*Label6, QStringLiteral("Bağlı Değil..."), QColor(255, 0, 0));
+        bitbtBilgiAktar->setEnabled(false);
+        TabSheet2->setEnabled(false);
+    }
 }
 
 void TfMain::ShowDeviceSummary()
 {
+    for (const QString& line : deviceSummaryLines(*Terminal, CurrentMachineNumber, AttendanceRecordCount))
+        Memo1->appendPlainText(line);
 }
 
 QString TfMain::ReadTerminalClockText()
 {
-    return {};
+    return terminalClockText(*Terminal, CurrentMachineNumber);
 }
-

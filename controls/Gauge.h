@@ -16,4 +16,16 @@ public:
     void SetProgress(int value);
     void AddProgress(int delta);
     int PercentDone() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Sets progress and maximum, repainting at once when the whole percentage changes:
+    // a transfer blocks the event loop, so a queued update would never show.
+    void change(long long progress, int maxValue);
+
+    int minValue_ = 0;
+    int maxValue_ = 100;
+    int progress_ = 0;
 };

@@ -1,14 +1,44 @@
+#include "app/ProcessState.h"
 #include "app/TfMain.h"
+#include "platform/ExecutableDir.h"
+#include "platform/ProfileFile.h"
+#include "transfer/RecordTransfer.h"
+
+#include <QFileDialog>
+
+namespace {
+
+QString settingsPath()
+{
+    return executableDir() + "Settings.ini";
+}
+
+QString defaultTransferFile()
+{
+    return executableDir() + "Records.txt";
+}
+
+}   // namespace
 
 void TfMain::ReadTransferFileSetting()
 {
+    edTermFile->setText(readProfileString(settingsPath(), "Terminal", "TransferFile", defaultTransferFile()));
 }
 
 void TfMain::SpeedButton1Click(QObject*)
 {
+    if (OpenDlg->exec() == QDialog::Accepted && !OpenDlg->selectedFiles().isEmpty()) {
+        const QString chosen = OpenDlg->selectedFiles().constFirst();
+        edTermFile->setText(chosen);
+        OpenDlg->selectFile(chosen);   // offered again next time
+    }
+    writeProfileString(settingsPath(), "Terminal", "TransferFile", edTermFile->text());
 }
 
 void TfMain::bitbtBilgiAktarClick(QObject*)
 {
+    Gauge1->SetMaxValue(AttendanceRecordCount);
+    Gauge1->SetProgress(0);
+    const QString path = edTermFile->text().isEmpty() ? defaultTransferFile() : edTermFile->text();
+    transferAttendanceLog(*Terminal, CurrentMachineNumber, path, [this] { Gauge1->AddProgress(1); });
 }
-

@@ -1,0 +1,10 @@
+#pragma once
+#include "sdk/TerminalSdk.h"
+#include "terminals/TerminalListFile.h"
+
+// Connects to the terminal of a list row. A row with an address is a network terminal,
+// reached at that address and the port cell; a row without one is on a serial line, given
+// by its COM port, number and baud-rate cells. Cells are converted (baud rate, number, then
+// port for a serial row) before any terminal call; a cell that is not integer text raises
+// ConversionError. Returns the connect flag.
+bool connectTerminal(TerminalSdk& terminal, const TerminalRow& row);

@@ -1,0 +1,30 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <vector>
+
+// One terminal of the list: number, name, address, port, baud rate, as the grid shows them.
+using TerminalRow = std::array<QString, 5>;
+
+// TermList.lst: a flat sequence of 68-byte records, no header. Each record holds five
+// texts in code page 1254, each a length byte followed by a fixed text area of
+// 3, 30, 15, 5 and 10 bytes.
+inline constexpr int terminalRecordSize = 68;
+inline constexpr std::array<int, 5> terminalFieldSizes = {3, 30, 15, 5, 10};
+
+// One row per whole record; bytes after the last whole record are ignored. A length byte
+// above its field's size is taken as the field's size, so no byte outside the field is read.
+std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes);
+
+// One record per row; each text is cut to its field's size in bytes after conversion to
+// 1254, the bytes after the text are zero.
+QByteArray encodeTerminalList(const std::vector<TerminalRow>& rows);
+
+// Reads the list file. It must exist (FileError "File not found" otherwise, never created)
+// and be openable for reading and writing ("File access denied" and the like).
+std::vector<TerminalRow> readTerminalList(const QString& path);
+
+// Replaces the list file atomically: a failed save leaves the old file whole and raises
+// the file error.
+void writeTerminalList(const QString& path, const std::vector<TerminalRow>& rows);
