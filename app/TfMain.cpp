@@ -1,12 +1,102 @@
 #include "app/TfMain.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include "admin/DeviceSettingsEditor.h"
+#include "app/JpegImage.h"
 #include "app/ProcessState.h"
+#include "platform/ErrorBox.h"
+#include "platform/LocaleSeparators.h"
+#include "platform/PadNumber.h"
+
+// The resources live in a static library; register them before the layout asks for them.
+// (Outside any namespace: the macro declares the resource function.)
+static void registerResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+// Terminal list grid: a fixed empty column 0, then number, name, address, port, baud rate.
+constexpr int gridColumnWidths[] = {6, 29, 103, 90, 44, 85};
+constexpr int gridRowHeight = 18;
+
+// Labels that this layout gives fixed widths for were measured in a narrower face; they
+// size to their text, as auto-size labels do, so no caption is cut.
+void fitLabelsToText(QWidget& window)
+{
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->pixmap().isNull())
+            label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
+}
+
+} // namespace
 
 TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     : QWidget(parent), Terminal(std::move(terminal))
 {
     fMain = this;
+    registerResources();
     setupUi(this);
+
+    // "MS Sans Serif" 8 pt: the installed sans face at the same 11-pixel height.
+    QFont face(QStringLiteral("DejaVu Sans"));
+    face.setPixelSize(11);
+    setFont(face);
+    fitLabelsToText(*this);
+
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(PageControl1->size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    sgTermList->SetColCount(std::size(gridColumnWidths));
+    sgTermList->SetRowCount(2);
+    for (int col = 0; col < sgTermList->ColCount(); ++col)
+        sgTermList->SetColWidth(col, gridColumnWidths[col]);
+    sgTermList->SetDefaultRowHeight(gridRowHeight);
+    initDeviceSettingsEditor(*vleDevInfo);
+
+    QFile logo(QStringLiteral(":/logo.jpg"));
+    if (logo.open(QIODevice::ReadOnly))
+        Image2->setPixmap(QPixmap::fromImage(decodeJpeg(logo.readAll())));
+
+    OpenDlg = new QFileDialog(this);
+    OpenDlg->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDlg->setFileMode(QFileDialog::AnyFile);
+    OpenDlg->setNameFilter(QStringLiteral("Terminal Dosyası (*.txt)"));
+    OpenDlg->selectFile(QStringLiteral("Records.txt"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TfMain::Timer1Timer, Timer1); });
+    Timer1->start();
+
+    const std::pair<QAbstractButton*, Handler> clicks[] = {
+        {BitBtn1, &TfMain::BitBtn1Click},           {BitBtn2, &TfMain::BitBtn2Click},
+        {BitBtn3, &TfMain::BitBtn3Click},           {bitbtBilgiAktar, &TfMain::bitbtBilgiAktarClick},
+        {SpeedButton1, &TfMain::SpeedButton1Click}, {SpeedButton2, &TfMain::SpeedButton2Click},
+        {SpeedButton3, &TfMain::SpeedButton3Click}, {SpeedButton4, &TfMain::SpeedButton4Click},
+        {SpeedButton5, &TfMain::SpeedButton5Click}, {BitBtn4, &TfMain::BitBtn4Click},
+        {BitBtn5, &TfMain::BitBtn5Click},           {BitBtn6, &TfMain::BitBtn6Click},
+        {BitBtn7, &TfMain::BitBtn7Click},           {BitBtn8, &TfMain::BitBtn8Click},
+        {BitBtn9, &TfMain::BitBtn9Click},           {BitBtn10, &TfMain::BitBtn10Click},
+    };
+    for (const auto& [button, handler] : clicks)
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] { runHandler(handler, button); });
+    connect(sgTermList, &QTableWidget::cellDoubleClicked, this,
+            [this] { runHandler(&TfMain::BitBtn3Click, sgTermList); });
+
+    runHandler(&TfMain::FormCreate, this);
 }
 
 TfMain::~TfMain()
@@ -15,10 +105,26 @@ TfMain::~TfMain()
         fMain = nullptr;
 }
 
+void TfMain::runHandler(Handler handler, QObject* sender)
+{
+    runGuarded(this, [&] { (this->*handler)(sender); });
+}
+
 void TfMain::FormCreate(QObject*)
 {
+    const QString headers[] = {"No", "Terminal", "TCP/IP", "Port No", "Boud Rate"};
+    for (int col = 1; col <= 5; ++col)
+        sgTermList->SetCell(col, 0, headers[col - 1]);
+    LoadTerminalList();
+    ReadTransferFileSetting();
+    SetUpDevInfoPickLists();
 }
 
 void TfMain::Timer1Timer(QObject*)
 {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    edSystemDateTime->setText(
+        formatClockText(date.year(), date.month(), date.day(), time.hour(), time.minute(), timeSeparator()));
 }

@@ -62,6 +62,11 @@ public:
     QFileDialog* OpenDlg = nullptr;          // transfer-file chooser
     QTimer* Timer1 = nullptr;                // one-second system clock
     QByteArray PendingSettings;              // flag "1" at position i marks device setting i pending
+
+private:
+    using Handler = void (TfMain::*)(QObject*);
+    // Runs one handler through the error-box guard.
+    void runHandler(Handler handler, QObject* sender);
 };
 
 // Terminal list file, beside the executable; reach the grid through fMain.
