@@ -1,0 +1,168 @@
+// The terminal list in the window: loading at start, adding and deleting rows, and what the
+// file holds afterwards.
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "terminals/TerminalListFile.h"
+#include "terminals/TerminalListGrid.h"
+#include "tests/terminals/WindowFixture.h"
+
+namespace {
+
+TerminalRow row(const char* number, const char* name, const char* address = "", const char* port = "",
+                const char* baud = "")
+{
+    return {QString::fromUtf8(number), QString::fromUtf8(name), QString::fromUtf8(address),
+            QString::fromUtf8(port), QString::fromUtf8(baud)};
+}
+
+const TerminalRow kapi = row("1", "Kapı", "10.0.0.5", "4370", "115200");
+const TerminalRow depo = row("2", "Depo", "", "3", "9600");
+const TerminalRow ofis = row("3", "Ofis", "10.0.0.7", "4370", "115200");
+
+class TerminalListWindowTest : public ::testing::Test {
+protected:
+    std::vector<TerminalRow> fileRows() const { return decodeTerminalList(list.read()); }
+
+    FileBesideExecutable list{"TermList.lst"};
+    FileBesideExecutable settings{"Settings.ini"};
+    RecordedErrorBoxes boxes;
+};
+
+void fillEntryFields(TfMain& window, const TerminalRow& r)
+{
+    window.termNo->setText(r[0]);
+    window.termAd->setText(r[1]);
+    window.tcpip->setText(r[2]);
+    window.port->setText(r[3]);
+    window.cbBoudRate->setCurrentText(r[4]);
+}
+
+TEST_F(TerminalListWindowTest, LoadsOneRowPerRecordInFileOrder)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::vector<TerminalRow> rows;
+    } cases[] = {
+        {"three records", encodeTerminalList({kapi, depo, ofis}), {kapi, depo, ofis}},
+        {"0 bytes: the one empty row", {}, {row("", "")}},
+        {"150 bytes: two records", encodeTerminalList({kapi, depo, ofis}).left(150), {kapi, depo}},
+        {"an empty first record keeps its row", encodeTerminalList({row("", ""), depo}), {row("", ""), depo}},
+    };
+    for (const auto& c : cases) {
+        list.write(c.bytes);
+        FakeWindow w;
+        EXPECT_EQ(gridRows(*w.window.sgTermList), c.rows) << c.what;
+        EXPECT_TRUE(boxes.texts.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(TerminalListWindowTest, AListThatCannotBeOpenedShowsTheFileError)
+{
+    {
+        FakeWindow w;
+        EXPECT_EQ(boxes.texts, QStringList{"File not found."});
+        EXPECT_EQ(gridRows(*w.window.sgTermList), std::vector<TerminalRow>{row("", "")});
+        EXPECT_FALSE(list.exists());
+    }
+    boxes.texts.clear();
+    list.write(encodeTerminalList({kapi}));
+    QFile::setPermissions(list.path(), QFile::ReadOwner | QFile::ReadOther);
+    WithoutPrivileges unprivileged;
+    FakeWindow w;
+    EXPECT_EQ(boxes.texts, QStringList{"File access denied."});
+}
+
+TEST_F(TerminalListWindowTest, AddsToTheFreeRowThenAppends)
+{
+    list.write({});
+    {
+        FakeWindow w;
+        fillEntryFields(w.window, kapi);
+        w.window.BitBtn1->click();
+        EXPECT_EQ(list.read().size(), 68);
+        fillEntryFields(w.window, depo);
+        w.window.BitBtn1->click();
+        EXPECT_EQ(gridRows(*w.window.sgTermList), (std::vector<TerminalRow>{kapi, depo}));
+        EXPECT_EQ(fileRows(), (std::vector<TerminalRow>{kapi, depo}));
+        EXPECT_EQ(w.window.termAd->text(), "Depo") << "the entry fields keep their texts";
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(TerminalListWindowTest, ATerminalWithAnEmptyNumberIsNeverOverwritten)
+{
+    list.write({});
+    FakeWindow w;
+    fillEntryFields(w.window, row("", "Numarasız", "10.0.0.9", "4370", "115200"));
+    w.window.BitBtn1->click();
+    fillEntryFields(w.window, depo);
+    w.window.BitBtn1->click();
+    EXPECT_EQ(fileRows(), (std::vector<TerminalRow>{row("", "Numarasız", "10.0.0.9", "4370", "115200"), depo}));
+}
+
+TEST_F(TerminalListWindowTest, LongTextsShowWholeUntilTheNextStart)
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    list.write({});
+    const QString longName = QString(40, u'ş');
+    {
+        FakeWindow w;
+        w.window.termNo->setText("1234");   // the field shows 1.234 in the Turkish locale
+        w.window.termAd->setText(longName);
+        w.window.tcpip->setText("255.255.255.2550");
+        w.window.BitBtn1->click();
+        const TerminalRow shown = gridRow(*w.window.sgTermList, 1);
+        EXPECT_EQ(shown[0], "1.234");
+        EXPECT_EQ(shown[1], longName);
+        EXPECT_EQ(shown[2], "255.255.255.2550");
+    }
+    FakeWindow w;
+    const TerminalRow reloaded = gridRow(*w.window.sgTermList, 1);
+    EXPECT_EQ(reloaded[0], "1.2");
+    EXPECT_EQ(reloaded[1], longName.left(30));
+    EXPECT_EQ(reloaded[2], "255.255.255.255");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(TerminalListWindowTest, DeletesTheCurrentRow)
+{
+    const struct {
+        const char* what;
+        std::vector<TerminalRow> before;
+        int current;
+        std::vector<TerminalRow> after;
+    } cases[] = {
+        {"first", {kapi, depo, ofis}, 1, {depo, ofis}},
+        {"middle", {kapi, depo, ofis}, 2, {kapi, ofis}},
+        {"last", {kapi, depo, ofis}, 3, {kapi, depo}},
+        {"only: one empty row remains", {kapi}, 1, {row("", "")}},
+        {"from the empty list", {row("", "")}, 1, {row("", "")}},
+    };
+    for (const auto& c : cases) {
+        list.write(encodeTerminalList(c.before));
+        FakeWindow w;
+        w.window.sgTermList->SetRow(c.current);
+        w.window.BitBtn2->click();
+        EXPECT_EQ(gridRows(*w.window.sgTermList), c.after) << c.what;
+        EXPECT_EQ(fileRows(), c.after) << c.what;
+    }
+    EXPECT_EQ(list.read(), QByteArray(68, '\0')) << "the empty list is one record of empty texts";
+}
+
+TEST_F(TerminalListWindowTest, AListThatCannotBeSavedShowsTheErrorAndTheGridKeepsItsRows)
+{
+    list.write(encodeTerminalList({kapi}));
+    FakeWindow w;
+    QFile::setPermissions(list.path(), QFile::ReadOwner | QFile::ReadOther);
+    WithoutPrivileges unprivileged;
+    fillEntryFields(w.window, depo);
+    w.window.BitBtn1->click();
+    EXPECT_EQ(boxes.texts, QStringList{"File access denied."});
+    EXPECT_EQ(gridRows(*w.window.sgTermList), (std::vector<TerminalRow>{kapi, depo}));
+    EXPECT_EQ(fileRows(), std::vector<TerminalRow>{kapi});
+}
+
+}   // namespace
