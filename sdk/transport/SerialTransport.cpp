@@ -59,7 +59,9 @@ TransportStatus SerialTransport::open(const Deadline&)
     ::cfmakeraw(&settings);
     settings.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
     settings.c_cflag |= CS8 | CLOCAL | CREAD;
-    settings.c_cc[VMIN] = 0;
+    // With VMIN 0 a read finding nothing returns 0, which would look like a hang-up;
+    // with VMIN 1 and O_NONBLOCK it reports EAGAIN, and 0 means the line is gone.
+    settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
     ::cfsetispeed(&settings, *speed);
     ::cfsetospeed(&settings, *speed);
