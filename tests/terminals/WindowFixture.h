@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/types.h>
+#include <grp.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/TfMain.h"
 #include "platform/ErrorBox.h"
@@ -83,17 +85,26 @@ public:
     static constexpr uid_t nobody = 65534;
     WithoutPrivileges()
     {
-        if (geteuid() == 0)
-            dropped_ = seteuid(nobody) == 0;
+        wasRoot_ = geteuid() == 0;
+        if (!wasRoot_)
+            return;
+        // Root's groups would still grant a root-owned file's group rights.
+        groups_.resize(size_t(getgroups(0, nullptr)));
+        groups_.resize(size_t(getgroups(int(groups_.size()), groups_.data())));
+        EXPECT_TRUE(setgroups(0, nullptr) == 0 && setegid(nobody) == 0 && seteuid(nobody) == 0);
     }
     ~WithoutPrivileges()
     {
-        if (dropped_)
-            (void)seteuid(0);
+        if (!wasRoot_)
+            return;
+        (void)seteuid(0);
+        (void)setegid(0);
+        (void)setgroups(groups_.size(), groups_.data());
     }
 
 private:
-    bool dropped_ = false;
+    bool wasRoot_ = false;
+    std::vector<gid_t> groups_;
 };
 
 // A temporary folder the unprivileged user may write to.
