@@ -200,10 +200,12 @@ bool TerminalSession::receiveRange(std::uint16_t replyId, std::uint32_t size, By
                 fail(sdkerror::MalformedReply);
             }
             out.insert(out.end(), packet->data.begin(), packet->data.end());
+            // Every byte is here: the closing ACK adds nothing, and passing it over (its
+            // reply id is spent) spares a wait when it is lost.
+            if (out.size() - start == size)
+                return true;
             break;
         case cmd::AckOk:
-            if (received == size)
-                return true;
             if (datagram)
                 return false;
             fail(sdkerror::MalformedReply);

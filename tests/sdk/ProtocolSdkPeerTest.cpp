@@ -135,3 +135,26 @@ TEST(ProtocolSdkAgainstScriptedTerminal, UdpResendsTheSameRequestAndIgnoresDupli
     EXPECT_EQ(requests[0], requests[1]);
     EXPECT_NE(requests[2].replyId, requests[1].replyId);
 }
+
+// Closing the program must not hang on a terminal that ignores the goodbye.
+TEST(ProtocolSdkAgainstScriptedTerminal, DestructorSaysGoodbyeWithinBoundedTime)
+{
+    std::uint16_t lastCommand = 0;
+    bool closedAfterwards = false;
+    {
+        LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [&](int fd) {
+            acceptSession(fd);
+            lastCommand = LoopbackPeer::readStreamPacket(fd).command;  // left unanswered
+            closedAfterwards = LoopbackPeer::readStreamPacket(fd).command == 0;
+        });
+        SessionTimings timings = quickTimings();
+        timings.goodbye = 300ms;
+        auto sdk = std::make_unique<ProtocolSdk>(timings);
+        ASSERT_TRUE(sdk->ConnectNetwork("127.0.0.1", peer.port()));
+        const auto start = std::chrono::steady_clock::now();
+        sdk.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 800ms);
+    }
+    EXPECT_EQ(lastCommand, cmd::Exit);
+    EXPECT_TRUE(closedAfterwards);
+}
