@@ -1,0 +1,55 @@
+#pragma once
+#include "sim/TerminalState.h"
+#include "sdk/protocol/Packet.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <vector>
+
+// One client's session: a TCP connection, a UDP peer (address and port) or the serial line.
+struct TerminalSession {
+    std::uint16_t id = 0;  // 0 until CONNECT
+    bool authorised = false;
+    bool tableStaged = false;  // between CMD_DATA_WRRQ and CMD_FREE_DATA
+    bool poweredOffHere = false;
+};
+
+enum class LinkKind { Stream, Datagram };
+
+// What to send for one request, and what happens to the link afterwards.
+struct TerminalResponse {
+    enum class Then { Stay, EndSession, Restart };
+    std::vector<protocol::Packet> packets;
+    bool bulk = false;  // a bulk data reply (counted by --close-after-bulk-bytes)
+    Then then = Then::Stay;
+};
+
+struct TerminalBehaviour {
+    std::uint32_t commKey = 0;
+    std::optional<std::uint16_t> silentTo;
+    std::size_t inlineDataLimit = 1024;  // staged tables up to this size are answered at once
+};
+
+// The terminal's answers to requests, as a real unit gives them, without any I/O.
+// Every change to the state is followed by `persist`.
+class SimulatedTerminal {
+public:
+    SimulatedTerminal(TerminalState& state, TerminalBehaviour behaviour, std::function<void()> persist);
+
+    TerminalResponse handle(TerminalSession& session, const protocol::Packet& request, LinkKind link);
+
+    bool poweredOff() const { return poweredOff_; }
+
+private:
+    TerminalResponse answer(TerminalSession& session, const protocol::Packet& request, LinkKind link);
+    TerminalResponse readRange(TerminalSession& session, const protocol::Packet& request, LinkKind link);
+    void record(nlohmann::json command);
+
+    TerminalState& state_;
+    TerminalBehaviour behaviour_;
+    std::function<void()> persist_;
+    std::mt19937 sessionIds_;
+    bool poweredOff_ = false;
+};

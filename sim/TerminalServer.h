@@ -1,0 +1,26 @@
+#pragma once
+#include "sim/SimConfig.h"
+#include "sim/SimulatedTerminal.h"
+
+#include <memory>
+#include <string>
+
+// Serves one simulated terminal on TCP, UDP and a serial pseudo-terminal from a single
+// poll() loop. Replies go through per-client output queues and non-blocking writes, so a
+// large bulk reply to one client never holds up the others.
+class TerminalServer {
+public:
+    // Binds the listeners and opens the serial link. Throws std::runtime_error on failure.
+    TerminalServer(const SimConfig& config, SimulatedTerminal& terminal);
+    ~TerminalServer();
+
+    // "listening tcp=HOST:PORT udp=HOST:PORT [serial=PATH]"
+    std::string startLine() const;
+
+    // Serves until SIGTERM or SIGINT (which the caller has blocked for `signalFd`).
+    void run(int signalFd);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
