@@ -78,9 +78,10 @@ ProfilePlace findKey(const QByteArray& content, const std::vector<ProfileLine>& 
     return place;
 }
 
+// Lines added follow the file's own line ends: LF in a file of LF lines, CR LF otherwise.
 QByteArray lineEndOf(const QByteArray& content)
 {
-    return content.isEmpty() || content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    return content.contains('\n') && !content.contains("\r\n") ? QByteArray("\n") : QByteArray("\r\n");
 }
 
 }   // namespace
