@@ -3,21 +3,28 @@
 #include "sdk/protocol/DeviceTime.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
+// Calendar date and time of a count of seconds since 1970 (proleptic Gregorian, no time
+// zone), by the days-to-civil algorithm: cheap enough for a million records.
 protocol::DeviceDateTime calendarTime(std::int64_t secondsSince1970)
 {
-    using namespace std::chrono;
-    const sys_seconds at{seconds(secondsSince1970)};
-    const sys_days day = floor<days>(at);
-    const year_month_day date(day);
-    const hh_mm_ss<seconds> clock(at - day);
-    return {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), int(clock.hours().count()),
-            int(clock.minutes().count()), int(clock.seconds().count())};
+    const std::int64_t days = secondsSince1970 / 86400;
+    const std::int64_t secondOfDay = secondsSince1970 % 86400;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = z / 146097;
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    const int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    const int year = int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    return {year, month, day, int(secondOfDay / 3600), int(secondOfDay / 60 % 60), int(secondOfDay % 60)};
 }
 
 } // namespace
@@ -27,6 +34,9 @@ std::int32_t addGeneratedRecords(AttendanceDataset& dataset, std::uint64_t count
     std::mt19937 random(seed);
     const std::uint32_t users = std::uint32_t(std::clamp<std::uint64_t>(count / 20, 1, 500));
     dataset.reserve(dataset.count() + count);
+    std::vector<std::string> enrollNumbers;
+    for (std::uint32_t uid = 0; uid <= users; ++uid)
+        enrollNumbers.push_back(std::to_string(1000 + uid));
 
     // 2021-01-04 07:00:00 plus up to a year, depending on the seed.
     std::int64_t now = 1609743600 + std::int64_t(random() % (365u * 86400));
@@ -36,7 +46,7 @@ std::int32_t addGeneratedRecords(AttendanceDataset& dataset, std::uint64_t count
         const std::uint16_t uid = std::uint16_t(1 + random() % users);
         protocol::AttendanceRecord record;
         record.uid = uid;
-        record.userId = std::to_string(1000 + uid);
+        record.userId = enrollNumbers[uid];
         record.verify = std::uint8_t(random() % 3);
         record.state = states[random() % std::size(states)];
         // Past 2099 (only after billions of records) the times start again in 2021.

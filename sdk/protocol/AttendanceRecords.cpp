@@ -31,33 +31,32 @@ T pinOf(const AttendanceRecord& record)
 
 void appendRecord(Bytes& out, const AttendanceRecord& record, RecordForm form)
 {
+    // Filled in place and appended once: a simulator encodes a million of these at start.
+    std::uint8_t r[40] = {};
     switch (form) {
-    case RecordForm::Tft40: {
-        appendU16(out, record.uid);
-        std::uint8_t userId[kUserIdSize] = {};
-        std::memcpy(userId, record.userId.data(), std::min(record.userId.size(), kUserIdSize));
-        out.insert(out.end(), std::begin(userId), std::end(userId));
-        out.push_back(record.verify);
-        appendU32(out, record.time);
-        out.push_back(record.state);
-        out.insert(out.end(), std::begin(kTftTail), std::end(kTftTail));
+    case RecordForm::Tft40:
+        writeU16(r, record.uid);
+        std::memcpy(r + 2, record.userId.data(), std::min(record.userId.size(), kUserIdSize));
+        r[26] = record.verify;
+        writeU32(r + 27, record.time);
+        r[31] = record.state;
+        std::memcpy(r + 32, kTftTail, sizeof kTftTail);
         break;
-    }
     case RecordForm::Extended16:
-        appendU32(out, pinOf<std::uint32_t>(record));
-        appendU32(out, record.time);
-        out.push_back(record.state);
-        out.push_back(record.verify);
-        appendU16(out, 0);
-        appendU32(out, record.workCode);
+        writeU32(r, pinOf<std::uint32_t>(record));
+        writeU32(r + 4, record.time);
+        r[8] = record.state;
+        r[9] = record.verify;
+        writeU32(r + 12, record.workCode);
         break;
     case RecordForm::Compact8:
-        appendU16(out, pinOf<std::uint16_t>(record));
-        out.push_back(record.verify);
-        appendU32(out, record.time);
-        out.push_back(record.state);
+        writeU16(r, pinOf<std::uint16_t>(record));
+        r[2] = record.verify;
+        writeU32(r + 3, record.time);
+        r[7] = record.state;
         break;
     }
+    out.insert(out.end(), r, r + recordSize(form));
 }
 
 std::optional<ByteView> datasetRecords(ByteView dataset)
