@@ -1,0 +1,52 @@
+#pragma once
+// Builds the real main window over the terminal test double and records what the error
+// box would have shown.
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/TfMain.h"
+#include "platform/ErrorBox.h"
+#include "platform/ExecutableDir.h"
+#include "tests/support/FakeTerminalSdk.h"
+
+class RecordingErrorBox : public ErrorBoxPresenter {
+public:
+    explicit RecordingErrorBox(QStringList& shown) : shown_(shown) {}
+    void show(QWidget*, const QString&, const QString& text) override { shown_ << text; }
+
+private:
+    QStringList& shown_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { setErrorBoxPresenter(std::make_unique<RecordingErrorBox>(errorBoxes)); }
+    void TearDown() override
+    {
+        window.reset();
+        setErrorBoxPresenter(nullptr);
+    }
+
+    // Each test binary has its own directory, so the files beside it belong to its tests.
+    static QString besideExecutable(const char* name) { return executableDir() + name; }
+    static void writeBesideExecutable(const char* name, const QByteArray& bytes)
+    {
+        QFile file(besideExecutable(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    TfMain& open()
+    {
+        auto terminal = std::make_unique<FakeTerminalSdk>();
+        fake = terminal.get();
+        window = std::make_unique<TfMain>(std::move(terminal));
+        return *window;
+    }
+
+    QStringList errorBoxes;
+    FakeTerminalSdk* fake = nullptr;
+    std::unique_ptr<TfMain> window;
+};
