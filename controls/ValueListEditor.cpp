@@ -27,6 +27,7 @@ public:
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);   // typed text stays as typed, not completed to an entry
         combo->addItems(entries);
         connect(combo, &QComboBox::activated, this, [this, combo] {
             emit const_cast<ValueCellDelegate*>(this)->commitData(combo);
