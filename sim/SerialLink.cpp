@@ -38,6 +38,8 @@ SerialLink::SerialLink(const std::string& linkPath)
     slave_ = open(slaveName, O_RDWR | O_NOCTTY | O_NONBLOCK);
     termios settings {};
     if (slave_ < 0 || tcgetattr(slave_, &settings) != 0) {
+        if (slave_ >= 0)
+            close(slave_);
         close(master_);
         fail(std::string("open ") + slaveName);
     }

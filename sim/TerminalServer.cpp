@@ -334,6 +334,12 @@ struct TerminalServer::Impl {
     void restart()
     {
         restartRequested = false;
+        // The listener goes first: a client that sees its connection drop must find the
+        // port refusing already.
+        if (listener >= 0) {
+            close(listener);
+            listener = -1;
+        }
         for (auto& [fd, link] : tcpClients)
             close(fd);
         tcpClients.clear();
@@ -341,10 +347,6 @@ struct TerminalServer::Impl {
         udpOut.clear();
         if (serialStream)
             resetSerialSession();
-        if (listener >= 0) {
-            close(listener);
-            listener = -1;
-        }
         refuseUntil = Clock::now() + config.restartRefusal;
     }
 

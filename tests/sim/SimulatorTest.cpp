@@ -325,7 +325,9 @@ TEST(Simulator, RecordsFromTheStateFileAreServedAsWritten)
 
 TEST(Simulator, RestartDropsEveryConnectionAndRefusesForAWhile)
 {
-    SimProcess sim({"--restart-seconds", "2"});
+    const std::string state = temporaryPath("state.json");
+    std::filesystem::remove(state);
+    SimProcess sim({"--restart-seconds", "2", "--state", state});
     ASSERT_TRUE(sim.started());
     WireClient bystander = WireClient::tcp(sim.tcpPort());
     bystander.connect();
@@ -344,11 +346,14 @@ TEST(Simulator, RestartDropsEveryConnectionAndRefusesForAWhile)
     WireClient later = WireClient::tcp(sim.tcpPort());
     ASSERT_TRUE(later.isOpen());
     EXPECT_TRUE(later.connect());
+    EXPECT_EQ(sim.stateJson()["commands"], nlohmann::json::parse(R"([{"command": "restart"}])"));
 }
 
 TEST(Simulator, PowerOffAcknowledgesThenFallsSilent)
 {
-    SimProcess sim;
+    const std::string state = temporaryPath("state.json");
+    std::filesystem::remove(state);
+    SimProcess sim({"--state", state});
     ASSERT_TRUE(sim.started());
     WireClient other = WireClient::udp(sim.udpPort());
     other.connect();
@@ -363,6 +368,7 @@ TEST(Simulator, PowerOffAcknowledgesThenFallsSilent)
     WireClient late = WireClient::tcp(sim.tcpPort());
     late.send(cmd::Connect);
     EXPECT_FALSE(late.receive(500ms));
+    EXPECT_EQ(sim.stateJson()["commands"], nlohmann::json::parse(R"([{"command": "power off"}])"));
 }
 
 } // namespace
