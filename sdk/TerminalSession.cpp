@@ -94,7 +94,7 @@ void TerminalSession::send(const Packet& packet, const Deadline& deadline)
     }
 }
 
-std::optional<Packet> TerminalSession::awaitReply(std::uint16_t replyId, const Deadline& whole,
+std::optional<Packet> TerminalSession::awaitReply(std::optional<std::uint16_t> replyId, const Deadline& whole,
                                                   std::chrono::milliseconds gap)
 {
     if (lost_)
@@ -105,7 +105,7 @@ std::optional<Packet> TerminalSession::awaitReply(std::uint16_t replyId, const D
         case PacketChannel::Status::Ok:
             // A late answer to an earlier request (a UDP resend, a timed-out range) or a
             // realtime event: not the reply being waited for.
-            if (packet.replyId != replyId)
+            if (replyId && packet.replyId != *replyId)
                 continue;
             return packet;
         case PacketChannel::Status::Timeout:
@@ -155,63 +155,16 @@ Bytes TerminalSession::request(std::uint16_t command, ByteView data)
     return acceptedData(exchange(command, data));
 }
 
-bool TerminalSession::readStagedRange(std::uint32_t offset, std::uint32_t size, Bytes& out)
+std::uint16_t TerminalSession::sendRequest(std::uint16_t command, ByteView data)
 {
     if (lost_)
         fail(sdkerror::NotConnected);
-    // A fresh reply id for every range, so packets of an abandoned attempt are passed over.
-    const Packet request{cmd::DataRdy, sessionId_, nextReplyId_++, protocol::encodeReadRange({offset, size})};
+    const Packet request{command, sessionId_, nextReplyId_++, Bytes(data.begin(), data.end())};
     send(request, Deadline(timings_.betweenPackets));
-    const std::size_t start = out.size();
-    if (receiveRange(request.replyId, size, out))
-        return true;
-    out.resize(start);
-    return false;
+    return request.replyId;
 }
 
-// PREPARE_DATA(size), CMD_DATA packets, CMD_ACK_OK, all with the request's reply id (§13.2).
-// True when the range arrived whole; false when a UDP datagram went missing.
-bool TerminalSession::receiveRange(std::uint16_t replyId, std::uint32_t size, Bytes& out)
+std::optional<Packet> TerminalSession::nextPacket(std::chrono::milliseconds gap)
 {
-    const bool datagram = channel_->isDatagram();
-    const std::size_t start = out.size();
-    // On a stream only silence between bytes ends the wait; on UDP a short silence means
-    // a lost datagram, and the range is asked for again until the terminal stays silent.
-    const auto gap = datagram ? timings_.firstResend * 4 : timings_.betweenPackets;
-    Deadline progress(timings_.betweenPackets);
-    for (;;) {
-        auto packet = awaitReply(replyId, datagram ? progress : Deadline::never(), gap);
-        if (!packet) {
-            if (datagram && !progress.expired())
-                return false;
-            fail(sdkerror::Timeout);
-        }
-        progress = Deadline(timings_.betweenPackets);
-        const std::size_t received = out.size() - start;
-        switch (packet->command) {
-        case cmd::PrepareData:
-            if (protocol::parsePrepareData(packet->data) != size)
-                fail(sdkerror::MalformedReply);
-            break;
-        case cmd::Data:
-            if (received + packet->data.size() > size) {
-                if (datagram)
-                    return false;
-                fail(sdkerror::MalformedReply);
-            }
-            out.insert(out.end(), packet->data.begin(), packet->data.end());
-            // Every byte is here: the closing ACK adds nothing, and passing it over (its
-            // reply id is spent) spares a wait when it is lost.
-            if (out.size() - start == size)
-                return true;
-            break;
-        case cmd::AckOk:
-            if (datagram)
-                return false;
-            fail(sdkerror::MalformedReply);
-        default:
-            acceptedData(std::move(*packet));  // throws the refusal code, or -4
-            fail(sdkerror::MalformedReply);
-        }
-    }
+    return awaitReply(std::nullopt, Deadline::never(), gap);
 }

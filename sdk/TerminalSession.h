@@ -49,15 +49,19 @@ public:
     // As exchange(), but gives nothing when `whole` passes without a reply.
     std::optional<protocol::Packet> tryExchange(std::uint16_t command, protocol::ByteView data,
                                                 const Deadline& whole);
-    // Appends `size` bytes from `offset` of the table the terminal staged (CMD_DATA_RDY).
-    // False, with `out` as it was, when a UDP datagram of the range went missing.
-    bool readStagedRange(std::uint32_t offset, std::uint32_t size, protocol::Bytes& out);
+    // Sends a request without waiting and gives its reply id. For bulk reads, which get
+    // several packets per request, taken with nextPacket().
+    std::uint16_t sendRequest(std::uint16_t command, protocol::ByteView data);
+    // The next packet of any reply id; nothing when `gap` passes without a byte. Damaged
+    // datagrams are passed over; on a stream they fail with -4.
+    std::optional<protocol::Packet> nextPacket(std::chrono::milliseconds gap);
+    const SessionTimings& timings() const { return timings_; }
 
 private:
     void send(const protocol::Packet& packet, const Deadline& deadline);
-    std::optional<protocol::Packet> awaitReply(std::uint16_t replyId, const Deadline& whole,
+    // The reply to `replyId` (any reply when none is given); nothing when a deadline passes.
+    std::optional<protocol::Packet> awaitReply(std::optional<std::uint16_t> replyId, const Deadline& whole,
                                                std::chrono::milliseconds gap);
-    bool receiveRange(std::uint16_t replyId, std::uint32_t size, protocol::Bytes& out);
     [[noreturn]] void fail(std::int32_t code, bool connectionLost = false);
 
     std::unique_ptr<PacketChannel> channel_;
