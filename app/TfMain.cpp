@@ -47,8 +47,10 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     registerResources();
     setupUi(this);
 
-    // "MS Sans Serif" 8 pt: the installed sans face at the same 11-pixel height.
-    QFont face(QStringLiteral("DejaVu Sans"));
+    // "MS Sans Serif" 8 pt: the installed sans face at the same 11-pixel height. The
+    // condensed cut keeps the laid-out captions within a pixel or two of their widths
+    // (the regular cut is 10-20 % wider); without it fontconfig falls back to DejaVu Sans.
+    QFont face(QStringLiteral("DejaVu Sans Condensed"));
     face.setPixelSize(11);
     setFont(face);
     fitLabelsToText(*this);
@@ -64,6 +66,7 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     for (int col = 0; col < sgTermList->ColCount(); ++col)
         sgTermList->SetColWidth(col, gridColumnWidths[col]);
     sgTermList->SetDefaultRowHeight(gridRowHeight);
+    sgTermList->SetRow(1);   // the first data row is current, the whole row selected
     initDeviceSettingsEditor(*vleDevInfo);
 
     QFile logo(QStringLiteral(":/logo.jpg"));

@@ -154,7 +154,7 @@ TEST_F(WindowLayoutTest, WindowIsFixedCentredAndTitled)
 
 TEST_F(WindowLayoutTest, FontsAreTheSansFaceBoldOnThePagesRegularOnTheLabels)
 {
-    EXPECT_EQ(window->font().family(), "DejaVu Sans");
+    EXPECT_EQ(window->font().family(), "DejaVu Sans Condensed");
     EXPECT_EQ(window->font().pixelSize(), 11);
     EXPECT_FALSE(window->font().bold());
     const char* bold[] = {"termNo", "termAd", "cbBoudRate", "BitBtn1", "Label5", "Label6", "sgTermList",
