@@ -27,11 +27,9 @@ void TfMain::ReadTransferFileSetting()
 
 void TfMain::SpeedButton1Click(QObject*)
 {
-    if (OpenDlg->exec() == QDialog::Accepted && !OpenDlg->selectedFiles().isEmpty()) {
-        const QString chosen = OpenDlg->selectedFiles().constFirst();
-        edTermFile->setText(chosen);
-        OpenDlg->selectFile(chosen);   // offered again next time
-    }
+    // The dialog keeps the chosen name for its next showing; it is not primed from the field.
+    if (OpenDlg->exec() == QDialog::Accepted && !OpenDlg->selectedFiles().isEmpty())
+        edTermFile->setText(OpenDlg->selectedFiles().constFirst());
     writeProfileString(settingsPath(), "Terminal", "TransferFile", edTermFile->text());
 }
 

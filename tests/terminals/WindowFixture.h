@@ -18,6 +18,16 @@
 #include "platform/ExecutableDir.h"
 #include "tests/support/FakeTerminalSdk.h"
 
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << '"' << bytes.toPercentEncoding(" /:.-_,;=[]'").toStdString() << '"';
+}
+
 // A file beside the executable, written with the given bytes (or absent) for one test and
 // removed afterwards.
 class FileBesideExecutable {
@@ -110,6 +120,7 @@ private:
 // A temporary folder the unprivileged user may write to.
 inline void giveToUnprivileged(const QTemporaryDir& dir)
 {
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(chown(QFile::encodeName(dir.path()).constData(), WithoutPrivileges::nobody, WithoutPrivileges::nobody), 0);
+    }
 }
