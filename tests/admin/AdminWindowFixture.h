@@ -1,5 +1,5 @@
 #pragma once
-// A real main window over a FakeTerminalSdk, with the error box replaced by a recorder.
+// Window fixtures for the administration handlers.
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
@@ -21,29 +21,30 @@ private:
     QStringList& texts_;
 };
 
-class AdminWindowTest : public ::testing::Test {
+// Opens a real main window as after a successful connect, with the settings editor laid out
+// as at start-up and the error box recorded.
+class AdminWindow : public ::testing::Test {
 protected:
-    void SetUp() override
+    void openWindow(std::unique_ptr<TerminalSdk> terminal)
     {
         previousBox_ = setErrorBoxPresenter(std::make_unique<RecordingErrorBox>(errorBoxes));
-        auto terminal = std::make_unique<FakeTerminalSdk>();
-        fake = terminal.get();
         window = std::make_unique<TfMain>(std::move(terminal));
         // Start-up may stop before the pick lists (no terminal list beside the test);
         // lay the editor out afresh so every test starts from the same editor.
         initDeviceSettingsEditor(*window->vleDevInfo);
         window->SetUpDevInfoPickLists();
         window->PendingSettings.clear();
-        window->TabSheet2->setEnabled(true);   // as after a successful connect
+        window->TabSheet2->setEnabled(true);
+        window->Memo1->clear();
         errorBoxes.clear();
-        fake->calls.clear();
         CurrentMachineNumber = 0;
     }
 
     void TearDown() override
     {
         window.reset();
-        setErrorBoxPresenter(std::move(previousBox_));
+        if (previousBox_)
+            setErrorBoxPresenter(std::move(previousBox_));
         CurrentMachineNumber = 0;
     }
 
@@ -53,20 +54,26 @@ protected:
         return text.isEmpty() ? QStringList() : text.split(u'\n');
     }
 
-    // Calls of one operation made to the terminal, in order.
-    QStringList callsOf(const QString& operation) const
-    {
-        QStringList lines;
-        for (const QString& call : fake->calls)
-            if (call.section(u' ', 0, 0) == operation)
-                lines << call;
-        return lines;
-    }
+    // Changes a setting's cell the way the editor does when the operator commits a value.
+    void edit(int item, const QString& text) { window->vleDevInfo->item(item - 1, 1)->setText(text); }
 
     QStringList errorBoxes;
-    FakeTerminalSdk* fake = nullptr;
     std::unique_ptr<TfMain> window;
 
 private:
     std::unique_ptr<ErrorBoxPresenter> previousBox_;
+};
+
+// The window over the terminal test double.
+class AdminWindowTest : public AdminWindow {
+protected:
+    void SetUp() override
+    {
+        auto terminal = std::make_unique<FakeTerminalSdk>();
+        fake = terminal.get();
+        openWindow(std::move(terminal));
+        fake->calls.clear();
+    }
+
+    FakeTerminalSdk* fake = nullptr;
 };

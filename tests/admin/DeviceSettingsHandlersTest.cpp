@@ -18,9 +18,6 @@ class DeviceSettingsTest : public AdminWindowTest {
 protected:
     ValueListEditor& editor() { return *window->vleDevInfo; }
 
-    // Changes a cell the way the editor does when the operator commits a value.
-    void edit(int item, const QString& text) { editor().item(item - 1, 1)->setText(text); }
-
     void read() { window->BitBtn9->click(); }
     void write() { window->BitBtn10->click(); }
 
