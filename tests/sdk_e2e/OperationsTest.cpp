@@ -2,9 +2,13 @@
 // checked through the simulator's state file where the terminal changes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "SimTerminal.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -250,7 +254,15 @@ TEST_P(SdkOverLink, RestartEndsTheSession)
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
     EXPECT_EQ(lastError(sdk), -1);
-    EXPECT_EQ(commandsInState(terminal.state()).back(), "restart");
+    // Silence counts as taken, so the simulator may record the restart a moment later.
+    std::vector<std::string> commands;
+    for (int i = 0; i < 50; ++i) {
+        commands = commandsInState(terminal.state());
+        if (commands.back() == "restart")
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(commands.back(), "restart");
     // A restarting terminal takes no connection.
     if (GetParam() != Link::Serial) {
         EXPECT_FALSE(terminal.connect(sdk));

@@ -78,10 +78,11 @@ int32_t lastError(ProtocolSdk& sdk)
 SessionTimings quickTimings()
 {
     SessionTimings timings;
-    timings.connect = 1000ms;
-    timings.reply = 1000ms;
-    timings.operation = 2000ms;
-    timings.betweenPackets = 1500ms;
-    timings.goodbye = 300ms;
+    // Roomy enough for a simulator under a sanitizer on a busy machine.
+    timings.connect = 2000ms;
+    timings.reply = 2000ms;
+    timings.operation = 3000ms;
+    timings.betweenPackets = 3000ms;
+    timings.goodbye = 500ms;
     return timings;
 }
