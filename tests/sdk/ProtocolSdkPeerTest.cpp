@@ -158,3 +158,28 @@ TEST(ProtocolSdkAgainstScriptedTerminal, DestructorSaysGoodbyeWithinBoundedTime)
     EXPECT_EQ(lastCommand, cmd::Exit);
     EXPECT_TRUE(closedAfterwards);
 }
+
+// A terminal that keeps no address option: over the network the address it was reached at
+// serves; a refusal of anything else stays a refusal.
+TEST(ProtocolSdkAgainstScriptedTerminal, AddressFallsBackToTheOneConnectedTo)
+{
+    LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [](int fd) {
+        acceptSession(fd);
+        for (int i = 0; i < 2; ++i) {
+            const Packet request = LoopbackPeer::readStreamPacket(fd);
+            LoopbackPeer::writeStreamPacket(fd, Packet{cmd::AckError, kSession, request.replyId, {}});
+        }
+        LoopbackPeer::readStreamPacket(fd);  // EXIT
+    });
+    ProtocolSdk sdk(quickTimings());
+    ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+    std::string text = "before";
+    EXPECT_TRUE(sdk.ReadTerminalAddress(1, text));
+    EXPECT_EQ(text, "127.0.0.1");
+    text = "before";
+    EXPECT_FALSE(sdk.ReadMacAddress(1, text));
+    EXPECT_EQ(text, "before");
+    int32_t error = 0;
+    sdk.LastErrorCode(error);
+    EXPECT_EQ(error, 2001);
+}
