@@ -94,8 +94,11 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
         {BitBtn7, &TfMain::BitBtn7Click},           {BitBtn8, &TfMain::BitBtn8Click},
         {BitBtn9, &TfMain::BitBtn9Click},           {BitBtn10, &TfMain::BitBtn10Click},
     };
-    for (const auto& [button, handler] : clicks)
+    for (const auto& click : clicks) {
+        QAbstractButton* button = click.first;
+        const Handler handler = click.second;
         connect(button, &QAbstractButton::clicked, this, [this, button, handler] { runHandler(handler, button); });
+    }
     connect(sgTermList, &QTableWidget::cellDoubleClicked, this,
             [this] { runHandler(&TfMain::BitBtn3Click, sgTermList); });
 
