@@ -15,5 +15,6 @@ void transferAttendanceLog(TerminalSdk& terminal, int32_t machineNumber, const Q
         onRecord();
         file.append(formatTransferLine(machineNumber, r));
     }
+    file.flush();
     terminal.FinishLogRead(machineNumber);
 }

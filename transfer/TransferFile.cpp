@@ -1,12 +1,21 @@
 #include "transfer/TransferFile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Errors.h"
+
+namespace {
+
+// Lines are written once this many bytes are pending: a write per line would cost more
+// than fetching the record does.
+constexpr qsizetype batchBytes = 64 * 1024;
+
+}   // namespace
 
 TransferFile::TransferFile(const QString& path)
 {
@@ -20,27 +29,50 @@ TransferFile::TransferFile(const QString& path)
         throw FileError(error);
     }
     size_ = status.st_size;
+    pending_.reserve(batchBytes + 256);
 }
 
 TransferFile::~TransferFile()
 {
+    writePending();
     ::close(fd_);
 }
 
 void TransferFile::append(const QByteArray& line)
 {
+    pending_ += line;
+    lineEnds_.push_back(pending_.size());
+    if (pending_.size() >= batchBytes)
+        flush();
+}
+
+void TransferFile::flush()
+{
+    if (const int error = writePending())
+        throw FileError(error);
+}
+
+int TransferFile::writePending()
+{
     qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t wrote = ::write(fd_, line.constData() + done, size_t(line.size() - done));
+    int error = 0;
+    while (done < pending_.size()) {
+        const ssize_t wrote = ::write(fd_, pending_.constData() + done, size_t(pending_.size() - done));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
-            const int error = wrote < 0 ? errno : EIO;
-            if (done > 0)
-                (void)::ftruncate(fd_, size_);
-            throw FileError(error);
+            error = wrote < 0 ? errno : EIO;
+            break;
         }
         done += wrote;
     }
-    size_ += done;
+    // Keep the whole lines that reached the file; take back a partial one.
+    const auto whole = std::upper_bound(lineEnds_.begin(), lineEnds_.end(), done);
+    const qsizetype kept = whole == lineEnds_.begin() ? 0 : *(whole - 1);
+    if (kept < done)
+        (void)::ftruncate(fd_, size_ + kept);
+    size_ += kept;
+    pending_.clear();
+    lineEnds_.clear();
+    return error;
 }

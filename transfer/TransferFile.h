@@ -2,23 +2,34 @@
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
+#include <vector>
 
-// The transfer file, open for appending while one transfer runs. Lines are written whole:
-// a write that fails part-way is cut back off the file before the error is raised, so the
-// file never ends in a partial line.
+// The transfer file, open for appending while one transfer runs. Lines are gathered and
+// written in batches of whole lines; a write that fails part-way is cut back to the last
+// whole line that reached the file before the error is raised, so the file never ends in a
+// partial line.
 class TransferFile {
 public:
     // Opens the file for appending, creating it when missing. An existing file is never
     // emptied. Failure raises FileError (a missing folder, a folder's path, no access).
     explicit TransferFile(const QString& path);
+    // Writes what is still pending (a failure there is not raised, the file keeps whole
+    // lines) and closes the file.
     ~TransferFile();
     TransferFile(const TransferFile&) = delete;
     TransferFile& operator=(const TransferFile&) = delete;
 
-    // Appends one line in a single write; FileError when it fails, the file as it was before.
+    // Adds one line; writes the batch when it is full. FileError when that write fails.
     void append(const QByteArray& line);
+    // Writes every pending line; FileError when that fails.
+    void flush();
 
 private:
+    // Writes the pending lines; returns 0 or the errno of the failed write.
+    int writePending();
+
     int fd_ = -1;
-    off_t size_ = 0;   // the file's length after the last whole line
+    off_t size_ = 0;                    // the file's length after the last whole line written
+    QByteArray pending_;                // lines not yet written
+    std::vector<qsizetype> lineEnds_;   // where each pending line ends in pending_
 };

@@ -54,8 +54,11 @@ TEST_F(TransferFileTest, AppendsAfterWhatTheFileHolds)
         TransferFile file(path());
         file.append(line);
         file.append(line);
+        file.flush();
+        EXPECT_EQ(read(path()), "no line end" + line + line);
+        file.append(line);
     }
-    EXPECT_EQ(read(path()), "no line end" + line + line);
+    EXPECT_EQ(read(path()), "no line end" + line + line + line) << "closing writes what is pending";
 
     {
         TransferFile created(path("new.txt"));
@@ -82,7 +85,7 @@ TEST_F(TransferFileTest, APathThatCannotBeOpenedGivesTheFileError)
 
 TEST_F(TransferFileTest, AWriteCutShortIsTakenBackOffTheFile)
 {
-    // The file-size limit makes the third line's write stop part-way, as a full disk does.
+    // The file-size limit makes the write stop part-way into the third line, as a full disk does.
     write(path(), "earlier\r\n");
     const rlim_t limit = 9 + 2 * line.size() + 20;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -96,7 +99,8 @@ TEST_F(TransferFileTest, AWriteCutShortIsTakenBackOffTheFile)
         TransferFile file(path());
         file.append(line);
         file.append(line);
-        error = errnoOf([&] { file.append(line); });
+        file.append(line);
+        error = errnoOf([&] { file.flush(); });
     }
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
@@ -108,7 +112,8 @@ TEST_F(TransferFileTest, AWriteCutShortIsTakenBackOffTheFile)
 TEST_F(TransferFileTest, AFullDeviceRefusesTheLine)
 {
     TransferFile file("/dev/full");
-    EXPECT_EQ(errnoOf([&] { file.append(line); }), ENOSPC);
+    file.append(line);
+    EXPECT_EQ(errnoOf([&] { file.flush(); }), ENOSPC);
 }
 
 TEST_F(TransferFileTest, AFullDiskLeavesOnlyWholeLines)
@@ -121,7 +126,7 @@ TEST_F(TransferFileTest, AFullDiskLeavesOnlyWholeLines)
     int error = 0;
     {
         TransferFile file(records);
-        for (int i = 0; i < 1000 && error == 0; ++i)
+        for (int i = 0; i < 10000 && error == 0; ++i)
             error = errnoOf([&] { file.append(line); });
     }
     const QByteArray held = read(records);
