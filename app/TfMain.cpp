@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 #include "admin/DeviceSettingsEditor.h"
 #include "app/JpegImage.h"
