@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ctime>
 #include <filesystem>
+#include <new>
 
 #include "sdk/DeviceItems.h"
 #include "sdk/StagedTableRead.h"
@@ -86,6 +87,11 @@ bool ProtocolSdk::run(Operation&& operation)
     } catch (const TerminalFailure& failure) {
         lastError_ = failure.code;
         return false;
+    } catch (const std::bad_alloc&) {
+        // Only a staged table can be large; failing to hold it fails the receive.
+        log_.reset();
+        lastError_ = sdkerror::TransportError;
+        return false;
     }
 }
 
@@ -113,6 +119,7 @@ void ProtocolSdk::endSession()
         releaseLogQuietly(*session_);
         session_->end();
     }
+    deviceDisabled_ = false;
     session_.reset();
     networkAddress_.clear();
 }
