@@ -59,8 +59,12 @@ public:
             }
             const auto found = std::find_if(inFlight_.begin(), inFlight_.end(),
                                             [&](const Range& r) { return r.replyId == packet->replyId; });
-            if (found == inFlight_.end())
-                continue;  // from an abandoned attempt
+            if (found == inFlight_.end()) {
+                // From an abandoned attempt; a peer sending only such packets is silent.
+                if (progress.expired())
+                    throw TerminalFailure{sdkerror::Timeout};
+                continue;
+            }
             progress = Deadline(session_.timings().betweenPackets);
             take(*packet, found);
         }
