@@ -55,8 +55,9 @@ protected:
     void TearDown() override
     {
         AdminWindow::TearDown();   // ends the session before the simulator stops
-        if (sim_)
+        if (sim_) {
             EXPECT_EQ(sim_->stop(), 0);
+        }
     }
 
     json state() const { return sim_->stateJson(); }
