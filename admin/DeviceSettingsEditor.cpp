@@ -90,11 +90,6 @@ void setUpDeviceSettingPickLists(ValueListEditor& editor)
 
 void trackEditedSettings(ValueListEditor& editor, QByteArray& flags)
 {
-    // Start-up may call this from more than one place; one connection is enough.
-    const char* const tracked = "yoklamaTracksEditedSettings";
-    if (editor.property(tracked).toBool())
-        return;
-    editor.setProperty(tracked, true);
     QObject::connect(&editor, &ValueListEditor::valueEdited, &editor,
                      [&flags](int row) { markSettingPending(flags, row); });
 }

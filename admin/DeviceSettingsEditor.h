@@ -10,5 +10,5 @@ void initDeviceSettingsEditor(ValueListEditor& editor);
 void setUpDeviceSettingPickLists(ValueListEditor& editor);
 
 // Marks a setting pending in flags whenever the operator changes its value cell.
-// flags must live as long as the editor. Later calls for the same editor do nothing.
+// flags must live as long as the editor.
 void trackEditedSettings(ValueListEditor& editor, QByteArray& flags);

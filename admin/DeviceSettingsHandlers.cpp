@@ -8,8 +8,6 @@
 void TfMain::SetUpDevInfoPickLists()
 {
     setUpDeviceSettingPickLists(*vleDevInfo);
-    // An item the operator changes becomes pending, to be sent by the next "Ayarları Yükle".
-    trackEditedSettings(*vleDevInfo, PendingSettings);
 }
 
 void TfMain::BitBtn9Click(QObject*)

@@ -70,6 +70,8 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     sgTermList->SetDefaultRowHeight(gridRowHeight);
     sgTermList->SetRow(1);   // the first data row is current, the whole row selected
     initDeviceSettingsEditor(*vleDevInfo);
+    // An item the operator changes becomes pending, to be sent by the next "Ayarları Yükle".
+    trackEditedSettings(*vleDevInfo, PendingSettings);
 
     QFile logo(QStringLiteral(":/logo.jpg"));
     if (logo.open(QIODevice::ReadOnly))

@@ -10,7 +10,8 @@ const char* const kSimUsage =
     "                   [--serial-link PATH] [--state FILE] [--records N] [--seed S]\n"
     "                   [--record-form 40|16|8] [--restart-seconds N] [--comm-key K]\n"
     "                   [--delay-ms N] [--drop-udp-every N] [--close-after-bulk-bytes N]\n"
-    "                   [--corrupt-checksum-every N] [--silent-to CMD]\n";
+    "                   [--corrupt-checksum-every N] [--silent-to CMD]\n"
+    "--records N generates N records for a new terminal; an existing --state file keeps its own.\n";
 
 namespace {
 

@@ -28,8 +28,11 @@ int main(int argc, char** argv)
         std::cerr << "yoklama-sim: " << error << '\n';
         return 2;
     }
-    const std::int32_t users = addGeneratedRecords(state.records, config->generatedRecords, config->seed);
-    state.counts.users = std::max(state.counts.users, users);
+    // Generated records seed a new terminal; a state file that exists already is that terminal.
+    if (!stateExists) {
+        const std::int32_t users = addGeneratedRecords(state.records, config->generatedRecords, config->seed);
+        state.counts.users = std::max(state.counts.users, users);
+    }
 
     auto persist = [&] {
         if (!config->statePath.empty() && !writeStateFile(config->statePath, state, error))
