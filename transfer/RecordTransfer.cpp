@@ -13,7 +13,7 @@ void transferAttendanceLog(TerminalSdk& terminal, int32_t machineNumber, const Q
     while (terminal.NextAttendanceRecord(machineNumber, r.enrollNumber, r.verifyMode, r.state, r.year, r.month,
                                          r.day, r.hour, r.minute, r.second, r.workCode)) {
         onRecord();
-        file.append(formatTransferLine(machineNumber, r));
+        file.append(formatTransferLine(machineNumber, r).bytes());
     }
     file.flush();
     terminal.FinishLogRead(machineNumber);

@@ -38,9 +38,9 @@ TransferFile::~TransferFile()
     ::close(fd_);
 }
 
-void TransferFile::append(const QByteArray& line)
+void TransferFile::append(QByteArrayView line)
 {
-    pending_ += line;
+    pending_.append(line);
     lineEnds_.push_back(pending_.size());
     if (pending_.size() >= batchBytes)
         flush();
@@ -72,7 +72,7 @@ int TransferFile::writePending()
     if (kept < done)
         (void)::ftruncate(fd_, size_ + kept);
     size_ += kept;
-    pending_.clear();
+    pending_.resize(0);   // keeps the batch's room
     lineEnds_.clear();
     return error;
 }

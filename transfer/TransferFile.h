@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <sys/types.h>
 #include <vector>
@@ -20,7 +21,7 @@ public:
     TransferFile& operator=(const TransferFile&) = delete;
 
     // Adds one line; writes the batch when it is full. FileError when that write fails.
-    void append(const QByteArray& line);
+    void append(QByteArrayView line);
     // Writes every pending line; FileError when that fails.
     void flush();
 

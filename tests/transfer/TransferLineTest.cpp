@@ -42,9 +42,14 @@ TEST(FormatTransferLine, FieldsInOrderWithMinimumWidths)
         {"year 0 shifts the line left", 0, record("1", 1, 0, 0), "00000 0000000001 00001 00000 0/03/05 08:07:09 0000000000\r\n"},
         {"wide and negative values are not cut", 123456, {"2147483647", -1, 100000, -2024, 123, -4, 24, 60, 61, -2147483647 - 1},
          "123456 2147483647 000-1 100000 -2024/123/-4 24:60:61 -2147483648\r\n"},
+        {"every field at its widest", -2147483647 - 1,
+         {"-2147483648", -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1,
+          -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1},
+         "-2147483648 -2147483648 -2147483648 -2147483648 -2147483648/-2147483648/-2147483648 "
+         "-2147483648:-2147483648:-2147483648 -2147483648\r\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatTransferLine(c.machine, c.record), QByteArray(c.line)) << c.what;
+        EXPECT_EQ(formatTransferLine(c.machine, c.record).bytes().toByteArray(), QByteArray(c.line)) << c.what;
 }
 
 TEST(FormatTransferLine, AnEnrollNumberThatIsNotIntegerTextIsRefused)
