@@ -17,7 +17,7 @@ function(yoklama_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
                # TermList.lst, Settings.ini and COM links live beside the executable: tests of one
                # folder share that directory, so they run one at a time.
                RESOURCE_LOCK "${CMAKE_CURRENT_BINARY_DIR}")

@@ -4,6 +4,16 @@
 
 namespace {
 
+char16_t codeUnit(QChar c)
+{
+    return c.unicode();
+}
+
+unsigned char codeUnit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
 int hexDigitValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -16,9 +26,10 @@ int hexDigitValue(char16_t c)
 }
 
 // Length of the hex prefix at position i ("$", "x", "X", "0x", "0X"), or 0 when there is none.
-qsizetype hexPrefixLength(const QString& text, qsizetype i)
+template <typename Text>
+qsizetype hexPrefixLength(Text text, qsizetype i)
 {
-    const qsizetype n = text.size();
+    const qsizetype n = qsizetype(text.size());
     if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X'))
         return 1;
     if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
@@ -26,11 +37,12 @@ qsizetype hexPrefixLength(const QString& text, qsizetype i)
     return 0;
 }
 
-} // namespace
-
-std::optional<int32_t> parseIntegerText(const QString& text)
+// One parser for window text (UTF-16) and terminal text (UTF-8): the grammar is all ASCII,
+// so any other code unit simply fails it.
+template <typename Text>
+std::optional<int32_t> parseIntegerTextOf(Text text)
 {
-    const qsizetype n = text.size();
+    const qsizetype n = qsizetype(text.size());
     qsizetype i = 0;
     while (i < n && text[i] == u' ')
         ++i;
@@ -47,7 +59,7 @@ std::optional<int32_t> parseIntegerText(const QString& text)
             return std::nullopt;
         uint32_t value = 0;
         for (; i < n; ++i) {
-            const int digit = hexDigitValue(text[i].unicode());
+            const int digit = hexDigitValue(char16_t(codeUnit(text[i])));
             if (digit < 0)
                 return std::nullopt;
             value = value << 4 | uint32_t(digit);
@@ -64,7 +76,7 @@ std::optional<int32_t> parseIntegerText(const QString& text)
     const uint64_t limit = negative ? 2147483648u : 2147483647u;
     uint64_t magnitude = 0;
     for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = char16_t(codeUnit(text[i]));
         if (c < u'0' || c > u'9')
             return std::nullopt;
         magnitude = magnitude * 10 + (c - u'0');
@@ -75,14 +87,38 @@ std::optional<int32_t> parseIntegerText(const QString& text)
     return static_cast<int32_t>(value);
 }
 
-int32_t StrToInt(const QString& text)
+[[noreturn]] void throwConversionError(const std::string& text)
+{
+    throw ConversionError("'" + text + "' is not a valid integer value");
+}
+
+} // namespace
+
+std::optional<int32_t> parseIntegerText(QStringView text)
+{
+    return parseIntegerTextOf(text);
+}
+
+std::optional<int32_t> parseIntegerText(std::string_view text)
+{
+    return parseIntegerTextOf(text);
+}
+
+int32_t StrToInt(QStringView text)
 {
     if (const std::optional<int32_t> value = parseIntegerText(text))
         return *value;
-    throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    throwConversionError(text.toString().toStdString());
 }
 
-int32_t StrToIntDef(const QString& text, int32_t fallback)
+int32_t StrToInt(std::string_view text)
+{
+    if (const std::optional<int32_t> value = parseIntegerText(text))
+        return *value;
+    throwConversionError(std::string(text));
+}
+
+int32_t StrToIntDef(QStringView text, int32_t fallback)
 {
     return parseIntegerText(text).value_or(fallback);
 }

@@ -1,24 +1,18 @@
 #include "transfer/TransferLine.h"
 
-#include <QString>
-#include <charconv>
-#include <cstring>
+#include <string_view>
 
 #include "platform/IntegerText.h"
+#include "platform/PadNumber.h"
 
 void TransferLine::putPadded(int32_t number, int width)
 {
-    char digits[11];
-    const int length = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-    for (int i = length; i < width; ++i)
-        put('0');
-    std::memcpy(line_ + size_, digits, size_t(length));
-    size_ += length;
+    size_ = int(writePadNumber(line_ + size_, number, width) - line_);
 }
 
 TransferLine formatTransferLine(int32_t machineNumber, const AttendanceRecord& record)
 {
-    const int32_t enrollNumber = StrToInt(QString::fromStdString(record.enrollNumber));
+    const int32_t enrollNumber = StrToInt(std::string_view(record.enrollNumber));
     TransferLine line;
     line.putPadded(machineNumber, 5);
     line.put(' ');

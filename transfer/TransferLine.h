@@ -18,8 +18,7 @@ public:
 
 private:
     friend TransferLine formatTransferLine(int32_t, const AttendanceRecord&);
-    // The decimal text of number with "0"s put in front up to width, never cut, the zeros
-    // before a minus sign: PadNumber's rule, in bytes.
+    // PadNumber's text of number, in bytes.
     void putPadded(int32_t number, int width);
     void put(char c) { line_[size_++] = c; }
 
