@@ -154,7 +154,8 @@ std::optional<RecordForm> detectRecordForm(ByteView records, std::optional<std::
             candidates.push_back(*hinted);
     if (platform.find("TFT") != std::string_view::npos)
         candidates.push_back(RecordForm::Tft40);
-    candidates.insert(candidates.end(), {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8});
+    for (RecordForm form : {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8})
+        candidates.push_back(form);
     for (RecordForm form : candidates)
         if (records.size() % recordSize(form) == 0 && mostlyPlausible(records, form))
             return form;

@@ -6,10 +6,10 @@ namespace protocol {
 
 Bytes encodeTableSelector(const TableSelector& selector)
 {
-    Bytes out{0x01};
-    appendU16(out, selector.readCommand);
-    out.push_back(selector.fct);
-    out.resize(11, 0);
+    Bytes out(11, 0);
+    out[0] = 0x01;
+    writeU16(&out[1], selector.readCommand);
+    out[3] = selector.fct;
     return out;
 }
 

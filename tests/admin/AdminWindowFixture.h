@@ -11,15 +11,7 @@
 #include "platform/ErrorBox.h"
 #include "tests/admin/QtPrinters.h"
 #include "tests/support/FakeTerminalSdk.h"
-
-class RecordingErrorBox : public ErrorBoxPresenter {
-public:
-    explicit RecordingErrorBox(QStringList& texts) : texts_(texts) {}
-    void show(QWidget*, const QString&, const QString& text) override { texts_ << text; }
-
-private:
-    QStringList& texts_;
-};
+#include "tests/support/RecordedErrorBoxes.h"
 
 // Opens a real main window as after a successful connect, with the settings editor laid out
 // as at start-up and the error box recorded.
@@ -27,7 +19,6 @@ class AdminWindow : public ::testing::Test {
 protected:
     void openWindow(std::unique_ptr<TerminalSdk> terminal)
     {
-        previousBox_ = setErrorBoxPresenter(std::make_unique<RecordingErrorBox>(errorBoxes));
         window = std::make_unique<TfMain>(std::move(terminal));
         // Start-up may stop before the pick lists (no terminal list beside the test);
         // lay the editor out afresh so every test starts from the same editor.
@@ -43,8 +34,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        if (previousBox_)
-            setErrorBoxPresenter(std::move(previousBox_));
         CurrentMachineNumber = 0;
     }
 
@@ -57,11 +46,9 @@ protected:
     // Changes a setting's cell the way the editor does when the operator commits a value.
     void edit(int item, const QString& text) { window->vleDevInfo->item(item - 1, 1)->setText(text); }
 
-    QStringList errorBoxes;
+    RecordedErrorBoxes boxes;
+    QStringList& errorBoxes = boxes.texts;
     std::unique_ptr<TfMain> window;
-
-private:
-    std::unique_ptr<ErrorBoxPresenter> previousBox_;
 };
 
 // The window over the terminal test double.

@@ -10,24 +10,11 @@
 #include "platform/ErrorBox.h"
 #include "platform/ExecutableDir.h"
 #include "tests/support/FakeTerminalSdk.h"
-
-class RecordingErrorBox : public ErrorBoxPresenter {
-public:
-    explicit RecordingErrorBox(QStringList& shown) : shown_(shown) {}
-    void show(QWidget*, const QString&, const QString& text) override { shown_ << text; }
-
-private:
-    QStringList& shown_;
-};
+#include "tests/support/RecordedErrorBoxes.h"
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { setErrorBoxPresenter(std::make_unique<RecordingErrorBox>(errorBoxes)); }
-    void TearDown() override
-    {
-        window.reset();
-        setErrorBoxPresenter(nullptr);
-    }
+    void TearDown() override { window.reset(); }
 
     // Each test binary has its own directory, so the files beside it belong to its tests.
     static QString besideExecutable(const char* name) { return executableDir() + name; }
@@ -46,7 +33,8 @@ protected:
         return *window;
     }
 
-    QStringList errorBoxes;
+    RecordedErrorBoxes boxes;
+    QStringList& errorBoxes = boxes.texts;
     FakeTerminalSdk* fake = nullptr;
     std::unique_ptr<TfMain> window;
 };

@@ -17,6 +17,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/ExecutableDir.h"
 #include "tests/support/FakeTerminalSdk.h"
+#include "tests/support/RecordedErrorBoxes.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -57,26 +58,6 @@ public:
 
 private:
     QString path_;
-};
-
-// Records the texts of the error boxes shown while it lives.
-class RecordedErrorBoxes {
-public:
-    RecordedErrorBoxes() { previous_ = setErrorBoxPresenter(std::make_unique<Recorder>(texts)); }
-    ~RecordedErrorBoxes() { setErrorBoxPresenter(std::move(previous_)); }
-
-    QStringList texts;
-
-private:
-    class Recorder : public ErrorBoxPresenter {
-    public:
-        explicit Recorder(QStringList& texts) : texts_(texts) {}
-        void show(QWidget*, const QString&, const QString& text) override { texts_ << text; }
-
-    private:
-        QStringList& texts_;
-    };
-    std::unique_ptr<ErrorBoxPresenter> previous_;
 };
 
 // The main window over a fake terminal layer; the fake stays reachable through terminal.
