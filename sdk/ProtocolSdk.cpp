@@ -63,6 +63,18 @@ protocol::Bytes u32Data(std::uint32_t value)
     return data;
 }
 
+// The out parameters of a clock read and of a record's time.
+void splitTime(const protocol::DeviceDateTime& time, std::int32_t& year, std::int32_t& month, std::int32_t& day,
+               std::int32_t& hour, std::int32_t& minute, std::int32_t& second)
+{
+    year = time.year;
+    month = time.month;
+    day = time.day;
+    hour = time.hour;
+    minute = time.minute;
+    second = time.second;
+}
+
 } // namespace
 
 ProtocolSdk::ProtocolSdk(const SessionTimings& timings)
@@ -297,13 +309,7 @@ bool ProtocolSdk::ReadTerminalClock(int32_t, int32_t& year, int32_t& month, int3
         const auto data = session.request(cmd::GetTime);
         if (data.size() < 4)
             throw TerminalFailure{sdkerror::MalformedReply};
-        const auto time = protocol::decodeDeviceTime(protocol::readU32(data, 0));
-        year = time.year;
-        month = time.month;
-        day = time.day;
-        hour = time.hour;
-        minute = time.minute;
-        second = time.second;
+        splitTime(protocol::decodeDeviceTime(protocol::readU32(data, 0)), year, month, day, hour, minute, second);
     });
 }
 
@@ -419,16 +425,10 @@ bool ProtocolSdk::NextAttendanceRecord(int32_t, std::string& enrollNumber, int32
     auto record = log_->next();
     if (!record)
         return false;
-    const auto time = protocol::decodeDeviceTime(record->time);
+    splitTime(protocol::decodeDeviceTime(record->time), year, month, day, hour, minute, second);
     enrollNumber = std::move(record->userId);
     verifyMode = record->verify;
     state = record->state;
-    year = time.year;
-    month = time.month;
-    day = time.day;
-    hour = time.hour;
-    minute = time.minute;
-    second = time.second;
     workCode = std::int32_t(record->workCode);
     return true;
 }
