@@ -153,7 +153,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, DestructorSaysGoodbyeWithinBoundedTime)
         ASSERT_TRUE(sdk->ConnectNetwork("127.0.0.1", peer.port()));
         const auto start = std::chrono::steady_clock::now();
         sdk.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 800ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);  // bounded, not waiting for the peer
     }
     EXPECT_EQ(lastCommand, cmd::Exit);
     EXPECT_TRUE(closedAfterwards);

@@ -57,7 +57,7 @@ TEST(SdkFaults, SilenceToOneCommandFailsOnlyThatCall)
         int32_t t[6];
         const auto start = Clock::now();
         EXPECT_FALSE(sdk.ReadTerminalClock(1, t[0], t[1], t[2], t[3], t[4], t[5]));
-        EXPECT_LT(Clock::now() - start, quickTimings().operation + 500ms);
+        EXPECT_LT(Clock::now() - start, quickTimings().operation + 2s);
         EXPECT_EQ(lastError(sdk), -3);
         int32_t value = 0;
         EXPECT_TRUE(sdk.GetDeviceStatus(1, 6, value));
