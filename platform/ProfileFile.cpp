@@ -1,12 +1,9 @@
 #include "platform/ProfileFile.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1254.h"
 #include "platform/Errors.h"
 
@@ -139,30 +136,4 @@ void writeProfileString(const QString& path, const QString& section, const QStri
     } catch (const FileError&) {
         throw MessageError(QString("Unable to write to %1").arg(path).toStdString());
     }
-}
-
-void saveFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    // The rename would replace a file the user protected; refuse it as opening it would.
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int existing = ::open(nativePath.constData(), O_WRONLY | O_CLOEXEC);
-    if (existing >= 0)
-        ::close(existing);
-    else if (errno != ENOENT)
-        throw FileError(errno);
-
-    QSaveFile file(path);
-    auto fail = [&file] {
-        const int error = errno != 0 ? errno : EIO;
-        file.cancelWriting();
-        throw FileError(error);
-    };
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    errno = 0;
-    if (!file.commit())
-        throw FileError(errno != 0 ? errno : EIO);
 }

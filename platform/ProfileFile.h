@@ -24,8 +24,3 @@ QString readProfileString(const QString& path, const QString& section, const QSt
 // Sets key of section in the file at path (created when missing), replacing the file atomically.
 // Any failure raises MessageError "Unable to write to <path>" and leaves the file as it was.
 void writeProfileString(const QString& path, const QString& section, const QString& key, const QString& value);
-
-// Replaces the file at path with bytes through a temporary file renamed over it, so a failed
-// save never leaves a half-written file. An existing file that cannot be opened for writing is
-// refused as it is, not replaced. Failure raises FileError with the system's error.
-void saveFileAtomically(const QString& path, const QByteArray& bytes);

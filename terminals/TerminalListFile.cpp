@@ -8,7 +8,7 @@
 
 #include "platform/Cp1254.h"
 #include "platform/Errors.h"
-#include "platform/ProfileFile.h"
+#include "platform/AtomicFile.h"
 
 std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes)
 {
