@@ -9,10 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
 #include "sdk/ProtocolSdk.h"
 #include "sdk/protocol/BulkTransfer.h"
 #include "sdk/protocol/Commands.h"
@@ -31,51 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Sim {
-    pid_t pid = -1;
-    int tcpPort = 0;
-    int udpPort = 0;
-};
-
-// Starts the simulator on free loopback ports and reads its start line.
-Sim startSim(long records)
-{
-    int out[2];
-    if (::pipe(out) != 0)
-        std::exit(2);
-    Sim sim;
-    sim.pid = ::fork();
-    if (sim.pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        const std::string count = std::to_string(records);
-        ::execl(YOKLAMA_SIM_PATH, YOKLAMA_SIM_PATH, "--port", "0", "--records", count.c_str(), "--seed", "1",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    ::close(out[0]);
-    const auto tcp = line.find("tcp=127.0.0.1:");
-    const auto udp = line.find("udp=127.0.0.1:");
-    if (tcp == std::string::npos || udp == std::string::npos) {
-        std::fprintf(stderr, "simulator did not start: %s\n", line.c_str());
-        std::exit(2);
-    }
-    sim.tcpPort = std::atoi(line.c_str() + tcp + 14);
-    sim.udpPort = std::atoi(line.c_str() + udp + 14);
-    return sim;
-}
-
-void stopSim(const Sim& sim)
-{
-    ::kill(sim.pid, SIGTERM);
-    ::waitpid(sim.pid, nullptr, 0);
-}
 
 // Connect, load, and walk every record, as the transfer does. Returns the records seen.
 long downloadWithSdk(int port)
@@ -144,66 +97,25 @@ long downloadRawBytes(int port)
     return long((*size - 4) / 40);
 }
 
-double peakResidentMb()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// Runs one case and prints "CASE RECORDS SECONDS PEAK_MB" for the driver.
+// Runs one case in this process and prints its figures for the driver.
 int runCase(const std::string& name, long records)
 {
-    const Sim sim = startSim(records);
+    const BenchSimulator sim(records);
     const auto start = Clock::now();
     long seen = -1;
     if (name == "tcp")
-        seen = downloadWithSdk(sim.tcpPort);
+        seen = downloadWithSdk(sim.tcpPort());
     else if (name == "udp")
-        seen = downloadWithSdk(sim.udpPort);  // nothing listens for TCP there: UDP it is
+        seen = downloadWithSdk(sim.udpPort());  // nothing listens for TCP there: UDP it is
     else if (name == "floor")
-        seen = downloadRawBytes(sim.tcpPort);
+        seen = downloadRawBytes(sim.tcpPort());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    stopSim(sim);
     if (seen != records) {
         std::fprintf(stderr, "%s: %ld of %ld records\n", name.c_str(), seen, records);
         return 1;
     }
-    std::printf("%s %ld %.6f %.1f\n", name.c_str(), records, seconds, peakResidentMb());
+    printCaseFigures(records, seconds);
     return 0;
-}
-
-struct Result {
-    double seconds = 0;
-    double peakMb = 0;
-};
-
-Result runOnce(const char* self, const std::string& name, long records)
-{
-    const std::string command = std::string(self) + " " + name + " " + std::to_string(records);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    Result result;
-    char caseName[16];
-    long count = 0;
-    if (!pipe || std::fscanf(pipe, "%15s %ld %lf %lf", caseName, &count, &result.seconds, &result.peakMb) != 4)
-        result.seconds = -1;
-    if (pipe)
-        ::pclose(pipe);
-    return result;
-}
-
-Result fastestOf(int runs, const char* self, const std::string& name, long records)
-{
-    Result best{-1, 0};
-    for (int i = 0; i < runs; ++i) {
-        const Result r = runOnce(self, name, records);
-        if (r.seconds < 0)
-            return r;
-        if (best.seconds < 0 || r.seconds < best.seconds)
-            best.seconds = r.seconds;
-        best.peakMb = std::max(best.peakMb, r.peakMb);
-    }
-    return best;
 }
 
 } // namespace
@@ -218,14 +130,10 @@ int main(int argc, char** argv)
     std::printf("%-6s %9s %9s %12s %9s %10s %14s\n", "case", "records", "seconds", "records/s", "MB/s", "peak MB",
                 "time / floor");
     for (long records : {100000L, 1000000L}) {
-        std::map<std::string, Result> results;
+        std::map<std::string, CaseFigures> results;
         for (const char* name : {"floor", "tcp", "udp"}) {
-            const Result r = fastestOf(runs, argv[0], name, records);
+            const CaseFigures r = fastestOf(argv[0], name, records, runs);
             results[name] = r;
-            if (r.seconds < 0) {
-                std::printf("%-6s %9ld failed\n", name, records);
-                continue;
-            }
             const double megabytes = double(4 + records * 40) / 1e6;
             std::printf("%-6s %9ld %9.3f %12.0f %9.1f %10.1f %14.2f\n", name, records, r.seconds,
                         double(records) / r.seconds, megabytes / r.seconds, r.peakMb,

@@ -7,19 +7,17 @@
 //   window_transfer_bench [RUNS [RECORDS...]]   every case (default 3 runs; 100000 1000000)
 //   window_transfer_bench window|terminal N      one case in this process
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
+#include <vector>
 
-#include "app/ProcessState.h"
 #include "app/TfMain.h"
+#include "bench/support/BenchProcess.h"
 #include "platform/ErrorBox.h"
 #include "platform/ExecutableDir.h"
 #include "terminals/TerminalListFile.h"
@@ -28,64 +26,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The simulator with N generated records on a free loopback TCP port.
-class Simulator {
-public:
-    explicit Simulator(long records)
-    {
-        process_.start(YOKLAMA_SIM_PATH, {"--port", "0", "--tcp-only", "--records", QString::number(records),
-                                          "--seed", "1"});
-        if (!process_.waitForStarted() || !process_.waitForReadyRead(600000))
-            fail("the simulator did not start");
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        const qsizetype tcp = line.indexOf(":", line.indexOf("tcp="));
-        port_ = line.mid(tcp + 1).section(' ', 0, 0).toInt();
-        if (port_ == 0)
-            fail(("no port in the start line: " + line).toStdString());
-    }
-    ~Simulator()
-    {
-        process_.terminate();
-        process_.waitForFinished();
-    }
-    int port() const { return port_; }
-
-    [[noreturn]] static void fail(const std::string& why)
-    {
-        std::fprintf(stderr, "window_transfer_bench: %s\n", why.c_str());
-        std::exit(2);
-    }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-};
-
 class StderrErrorBox : public ErrorBoxPresenter {
 public:
     void show(QWidget*, const QString&, const QString& text) override
     {
-        Simulator::fail(text.toStdString());
+        benchFail(text.toStdString());
     }
 };
 
-double peakResidentMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// One case: prints "records seconds peak-MB".
+// Runs one case in this process and prints its figures for the driver.
 int runCase(const std::string& kind, long records)
 {
-    Simulator sim(records);
+    const BenchSimulator sim(records, {"--tcp-only"});
     double seconds = 0;
     long written = 0;
     if (kind == "terminal") {
         std::unique_ptr<TerminalSdk> terminal = makeTerminalSdk();
-        if (!terminal->ConnectNetwork("127.0.0.1", sim.port()))
-            Simulator::fail("cannot connect");
+        if (!terminal->ConnectNetwork("127.0.0.1", sim.tcpPort()))
+            benchFail("cannot connect");
         const auto start = Clock::now();
         if (terminal->LoadAttendanceLog(0)) {
             std::string enroll;
@@ -99,8 +57,8 @@ int runCase(const std::string& kind, long records)
         setErrorBoxPresenter(std::make_unique<StderrErrorBox>());
         QFile list(executableDir() + "TermList.lst");
         if (!list.open(QIODevice::WriteOnly)
-            || list.write(encodeTerminalList({{"1", "Sim", "127.0.0.1", QString::number(sim.port()), "115200"}})) < 0)
-            Simulator::fail("cannot write TermList.lst beside the benchmark");
+            || list.write(encodeTerminalList({{"1", "Sim", "127.0.0.1", QString::number(sim.tcpPort()), "115200"}})) < 0)
+            benchFail("cannot write TermList.lst beside the benchmark");
         list.close();
         QTemporaryDir dir;
         TfMain window(makeTerminalSdk());
@@ -113,31 +71,8 @@ int runCase(const std::string& kind, long records)
         written = QFileInfo(dir.filePath("Records.txt")).size() / 61;
         list.remove();
     }
-    std::printf("%ld %.4f %.1f\n", written, seconds, peakResidentMb());
+    printCaseFigures(written, seconds);
     return written == records ? 0 : 1;
-}
-
-struct Figures {
-    long records = 0;
-    double seconds = 1e9;
-    double peakMb = 0;
-};
-
-Figures bestOf(const char* self, const char* kind, long records, int runs)
-{
-    Figures best;
-    for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.start(self, {kind, QString::number(records)});
-        child.waitForFinished(-1);
-        Figures f;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%ld %lf %lf", &f.records, &f.seconds, &f.peakMb) != 3
-            || child.exitCode() != 0)
-            Simulator::fail(std::string(kind) + " run failed: " + child.readAllStandardError().toStdString());
-        if (f.seconds < best.seconds)
-            best = f;
-    }
-    return best;
 }
 
 }   // namespace
@@ -159,8 +94,8 @@ int main(int argc, char** argv)
     std::printf("%-10s %10s %14s %14s %12s %12s %9s\n", "records", "", "terminal r/s", "window r/s",
                 "terminal MB", "window MB", "extra");
     for (long records : counts) {
-        const Figures terminal = bestOf(argv[0], "terminal", records, runs);
-        const Figures window = bestOf(argv[0], "window", records, runs);
+        const CaseFigures terminal = fastestOf(argv[0], "terminal", records, runs);
+        const CaseFigures window = fastestOf(argv[0], "window", records, runs);
         std::printf("%-10ld %10s %14.0f %14.0f %12.1f %12.1f %8.1f%%\n", records, "tcp",
                     double(terminal.records) / terminal.seconds, double(window.records) / window.seconds,
                     terminal.peakMb, window.peakMb, (window.seconds / terminal.seconds - 1) * 100);
