@@ -2,19 +2,13 @@
 
 #include "admin/DeviceSettingValues.h"
 #include "admin/PendingFlags.h"
+#include "connection/FailedCallLine.h"
 #include "controls/ValueListEditor.h"
 #include "sdk/TerminalSdk.h"
 
 namespace {
 
 constexpr int DeviceIdItem = 2;
-
-QString failureLine(const char* operation, int item, TerminalSdk& terminal)
-{
-    int32_t error = 0;
-    terminal.LastErrorCode(error);
-    return QStringLiteral("! %1(%2) ErrorNo.=%3").arg(QLatin1String(operation)).arg(item).arg(error);
-}
 
 }  // namespace
 
@@ -27,7 +21,7 @@ void readDeviceSettings(TerminalSdk& terminal, int32_t machineNumber, ValueListE
         if (terminal.ReadDeviceInfo(machineNumber, item, value))
             editor.SetValue(item, settingText(item, value, editor.PickList(item)));
         else
-            memo(failureLine("ReadDeviceInfo", item, terminal));
+            memo(failedCallLine("ReadDeviceInfo", item, terminal));
     }
     pendingFlags = clearedPendingFlags();
 }
@@ -41,7 +35,7 @@ void writePendingSettings(TerminalSdk& terminal, int32_t& machineNumber, ValueLi
             continue;
         const int32_t value = settingValue(item, editor.Value(item), editor.PickList(item));
         if (!terminal.SetDeviceInfo(machineNumber, item, value)) {
-            memo(failureLine("SetDeviceInfo", item, terminal));
+            memo(failedCallLine("SetDeviceInfo", item, terminal));
             return;
         }
         clearSettingPending(pendingFlags, item);

@@ -1,5 +1,6 @@
 #include "connection/DeviceSummary.h"
 
+#include "connection/FailedCallLine.h"
 #include "platform/Cp1254.h"
 #include "platform/PadNumber.h"
 
@@ -45,15 +46,14 @@ QStringList deviceSummaryLines(TerminalSdk& terminal, int32_t machineNumber, int
     lines << QString("Terminal Tarihi ve Saati : %1/%2/%3 %4:%5:%6")
                  .arg(year).arg(month).arg(day).arg(hour).arg(minute).arg(second);
 
-    int32_t value = 0, errorNumber = 0;
+    int32_t value = 0;
     for (int32_t item = 1; item <= 12; ++item) {
         if (terminal.GetDeviceStatus(machineNumber, item, value)) {
             lines << QString("%1: %2").arg(StatusItemNames[item]).arg(value);
             if (item == 6)
                 attendanceRecordCount = value;
         } else {
-            terminal.LastErrorCode(errorNumber);
-            lines << QString("! GetDeviceStatus(%1) ErrorNo.=%2").arg(item).arg(errorNumber);
+            lines << failedCallLine("GetDeviceStatus", item, terminal);
         }
     }
     return lines;
