@@ -1,18 +1,29 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+// The numbers LastErrorCode() gives after a failed call. A refusal by the terminal gives
+// the terminal's own reply code instead (2001 error, 2005 comm key required, 65535 unknown
+// command).
+namespace sdkerror {
+inline constexpr std::int32_t NotConnected = -1;            // no session, or it has ended
+inline constexpr std::int32_t TransportError = -2;          // send, receive or connection lost
+inline constexpr std::int32_t Timeout = -3;                 // the terminal stopped answering
+inline constexpr std::int32_t MalformedReply = -4;          // a reply that breaks the protocol
+inline constexpr std::int32_t NoSuchSerialPort = -5;        // the COM port's device is missing
+inline constexpr std::int32_t SerialPermissionDenied = -6;  // the COM port's device may not be opened
+// A value the terminal cannot take: an address or port that is no IPv4 address or port, a
+// baud rate the line cannot run at, a clock outside 2000-01-01 00:00:00 ..
+// 2099-12-31 23:59:59 or with a field out of its range, a pick-list index without a value.
+inline constexpr std::int32_t InvalidArgument = -7;
+inline constexpr std::int32_t Cancelled = -8;               // cut short by cancel()
+inline constexpr std::int32_t NotSupported = -100;          // not supported by this terminal
+} // namespace sdkerror
+
 // The terminal operations the window calls. Every call is synchronous, returns true on
-// success, and never throws; after a failure LastErrorCode() tells what went wrong:
-//   -1 not connected, -2 transport error (send, receive or connection lost),
-//   -3 timeout, -4 malformed reply, -5 no such serial port, -6 permission denied on the
-//   serial port, -7 a value the terminal cannot take (an address or port that is no IPv4
-//   address or port, a baud rate the line cannot run at, a clock outside
-//   2000-01-01 00:00:00 .. 2099-12-31 23:59:59 or with a field out of its range, a
-//   baud-rate pick-list index outside 0-6), -100 not supported by this terminal,
-//   otherwise the terminal's own reply code (2001 error, 2005 comm key required,
-//   65535 unknown command).
+// success, and never throws; after a failure LastErrorCode() gives one of the numbers above.
 // A terminal that stops answering fails a call within 10 seconds; loading the attendance
 // log is timed between packets, so a long transfer that keeps moving is not cut off.
 // machineNumber is the caller's current machine number. Texts are UTF-8.
@@ -69,6 +80,17 @@ public:
                                       int32_t& hour, int32_t& minute, int32_t& second,
                                       int32_t& workCode) = 0;
     virtual bool FinishLogRead(int32_t machineNumber) = 0;
+
+    // Told while LoadAttendanceLog downloads the log: the bytes received so far and the
+    // bytes expected in all (0 until the terminal has said). Called on the thread that runs
+    // the call; an empty function stops the reports.
+    using DownloadProgress = std::function<void(std::uint64_t received, std::uint64_t expected)>;
+    virtual void setDownloadProgress(DownloadProgress progress) { (void)progress; }
+
+    // For a program that is closing; safe from any thread. The call running now and every
+    // later one fail with sdkerror::Cancelled within half a second, after releasing the
+    // terminal (a held log read is freed and the terminal enabled again).
+    virtual void cancel() {}
 };
 
 // Makes the terminal layer the window owns. Throws std::runtime_error when it cannot.
