@@ -124,7 +124,7 @@ TEST_F(ConnectWindowTest, EmptyTextsAndFailedItemsStillGiveTheirLines)
 {
     AttendanceRecordCount = 77;
     terminal().status = {{1, 5}, {2, 6}};   // items 3 to 12 fail
-    terminal().lastError = -100;
+    terminal().lastError = sdkerror::NotSupported;
     terminal().mac = "Ж-日";                // letters code page 1254 cannot hold
     window().sgTermList->SetRow(2);
     window().BitBtn3->click();

@@ -63,7 +63,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, OversizedLengthFailsAsMalformedWithoutW
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     int32_t error = 0;
     sdk.LastErrorCode(error);
-    EXPECT_EQ(error, -4);
+    EXPECT_EQ(error, sdkerror::MalformedReply);
 }
 
 TEST(ProtocolSdkAgainstScriptedTerminal, StaleReplyIsPassedOverAndABadChecksumFailsTheCall)
@@ -94,7 +94,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, StaleReplyIsPassedOverAndABadChecksumFa
     EXPECT_EQ(users, 7);
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 2, users));
     sdk.LastErrorCode(error);
-    EXPECT_EQ(error, -4);
+    EXPECT_EQ(error, sdkerror::MalformedReply);
     EXPECT_TRUE(sdk.GetDeviceStatus(1, 2, users));
     EXPECT_EQ(users, 9);
 }
@@ -181,5 +181,5 @@ TEST(ProtocolSdkAgainstScriptedTerminal, AddressFallsBackToTheOneConnectedTo)
     EXPECT_EQ(text, "before");
     int32_t error = 0;
     sdk.LastErrorCode(error);
-    EXPECT_EQ(error, 2001);
+    EXPECT_EQ(error, cmd::AckError);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "SimTerminal.h"
+#include "sdk/protocol/Commands.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -42,7 +43,7 @@ TEST(SdkFaults, SlowRepliesFailWithinTenSeconds)
         const auto start = Clock::now();
         EXPECT_FALSE(terminal.connect(sdk));
         EXPECT_LT(Clock::now() - start, 10s);
-        EXPECT_EQ(lastError(sdk), -3);
+        EXPECT_EQ(lastError(sdk), sdkerror::Timeout);
     }
 }
 
@@ -58,7 +59,7 @@ TEST(SdkFaults, SilenceToOneCommandFailsOnlyThatCall)
         const auto start = Clock::now();
         EXPECT_FALSE(sdk.ReadTerminalClock(1, t[0], t[1], t[2], t[3], t[4], t[5]));
         EXPECT_LT(Clock::now() - start, quickTimings().operation + 2s);
-        EXPECT_EQ(lastError(sdk), -3);
+        EXPECT_EQ(lastError(sdk), sdkerror::Timeout);
         int32_t value = 0;
         EXPECT_TRUE(sdk.GetDeviceStatus(1, 6, value));
     }
@@ -81,14 +82,14 @@ TEST(SdkFaults, ConnectionCutMidTransferDeliversNothing)
     ProtocolSdk sdk(quickTimings());
     ASSERT_TRUE(terminal.connect(sdk));
     EXPECT_FALSE(sdk.LoadAttendanceLog(1));
-    EXPECT_TRUE(lastError(sdk) == -2 || lastError(sdk) == -3) << lastError(sdk);
+    EXPECT_TRUE(lastError(sdk) == sdkerror::TransportError || lastError(sdk) == sdkerror::Timeout) << lastError(sdk);
     std::string user = "untouched";
     int32_t v[9];
     EXPECT_FALSE(sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
     EXPECT_EQ(user, "untouched");
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
-    EXPECT_EQ(lastError(sdk), -1);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
 }
 
 // A damaged reply fails the call on a stream; on UDP it is dropped and the resend recovers.
@@ -106,7 +107,7 @@ TEST(SdkFaults, CorruptChecksums)
             int32_t value = 0;
             if (!sdk.GetDeviceStatus(1, 2, value)) {
                 ++failures;
-                EXPECT_EQ(lastError(sdk), -4);
+                EXPECT_EQ(lastError(sdk), sdkerror::MalformedReply);
             }
         }
         if (link == Link::Udp) {
@@ -127,10 +128,10 @@ TEST(SdkFaults, CommKeyRefusesTheConnection)
         ASSERT_TRUE(terminal.started());
         ProtocolSdk sdk(quickTimings());
         EXPECT_FALSE(terminal.connect(sdk));
-        EXPECT_EQ(lastError(sdk), 2005);
+        EXPECT_EQ(lastError(sdk), protocol::cmd::AckUnauth);
         int32_t value = 0;
         EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
-        EXPECT_EQ(lastError(sdk), -1);
+        EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
     }
 }
 
@@ -159,7 +160,7 @@ TEST(SdkFaults, SerialPortMissingOrForbidden)
     // No COM250 link beside the test, and no /dev/ttyS249.
     ASSERT_FALSE(std::filesystem::exists("/dev/ttyS249"));
     EXPECT_FALSE(sdk.ConnectSerial(250, 1, 9600));
-    EXPECT_EQ(lastError(sdk), -5);
+    EXPECT_EQ(lastError(sdk), sdkerror::NoSuchSerialPort);
 
     int master = -1, slave = -1;
     char name[256];
@@ -180,7 +181,7 @@ TEST(SdkFaults, SerialPortMissingOrForbidden)
         int32_t error = 0;
         childSdk.ConnectSerial(comPort, 1, 9600);
         childSdk.LastErrorCode(error);
-        ::_exit(error == -6 ? 0 : 1);
+        ::_exit(error == sdkerror::SerialPermissionDenied ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

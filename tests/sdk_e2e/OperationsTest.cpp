@@ -123,7 +123,7 @@ TEST_P(SdkOverLink, ReadsIdentityStatusAndClock)
     EXPECT_EQ(expected[6], 2500);
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 13, value));
-    EXPECT_EQ(lastError(sdk), -100);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotSupported);
 
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     ASSERT_TRUE(sdk.ReadTerminalClock(1, year, month, day, hour, minute, second));
@@ -152,9 +152,10 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
     };
     const Write writes[] = {
         {5, 7, 0, "LockOn=7"},          {9, 3, 0, "RS232BaudRate=9600"}, {31, 20, 0, "TOState=20"},
-        {9, 7, -7, nullptr},            {9, -1, -7, nullptr},            {1, 5, -100, nullptr},
-        {10, 1, -100, nullptr},         {11, 1, -100, nullptr},          {12, 0, -100, nullptr},
-        {36, 1, -100, nullptr},         {0, 1, -100, nullptr},
+        {9, 7, sdkerror::InvalidArgument, nullptr}, {9, -1, sdkerror::InvalidArgument, nullptr},
+        {1, 5, sdkerror::NotSupported, nullptr},     {10, 1, sdkerror::NotSupported, nullptr},
+        {11, 1, sdkerror::NotSupported, nullptr},    {12, 0, sdkerror::NotSupported, nullptr},
+        {36, 1, sdkerror::NotSupported, nullptr},    {0, 1, sdkerror::NotSupported, nullptr},
     };
     for (const auto& w : writes) {
         EXPECT_EQ(sdk.SetDeviceInfo(1, w.item, w.value), w.error == 0) << "item " << w.item;
@@ -173,7 +174,7 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
     EXPECT_TRUE(sdk.ReadDeviceInfo(1, 9, value));
     EXPECT_EQ(value, 3);
     EXPECT_FALSE(sdk.ReadDeviceInfo(1, 1, value));
-    EXPECT_EQ(lastError(sdk), -100);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotSupported);
 }
 
 TEST_P(SdkOverLink, WritesAndSynchronisesTheClock)
@@ -191,7 +192,7 @@ TEST_P(SdkOverLink, WritesAndSynchronisesTheClock)
     for (const Bad b : {Bad{1999, 12, 31, 23, 59, 59}, Bad{2100, 1, 1, 0, 0, 0}, Bad{2024, 13, 1, 0, 0, 0},
                         Bad{2024, 1, 32, 0, 0, 0}, Bad{2024, 1, 1, 25, 0, 0}, Bad{2024, 1, 1, 0, 60, 0}}) {
         EXPECT_FALSE(sdk.WriteTerminalClock(1, b.year, b.month, b.day, b.hour, b.minute, b.second)) << b.year;
-        EXPECT_EQ(lastError(sdk), -7);
+        EXPECT_EQ(lastError(sdk), sdkerror::InvalidArgument);
     }
 
     ASSERT_TRUE(sdk.SyncTerminalClock(1));
@@ -210,7 +211,7 @@ TEST_P(SdkOverLink, WritesAndSynchronisesTheClock)
 TEST_P(SdkOverLink, WritesOnlyRealAddresses)
 {
     EXPECT_FALSE(sdk.WriteTerminalAddress(1, ""));
-    EXPECT_EQ(lastError(sdk), -7);
+    EXPECT_EQ(lastError(sdk), sdkerror::InvalidArgument);
     EXPECT_FALSE(sdk.WriteTerminalAddress(1, "192.168.1"));
     EXPECT_TRUE(sdk.WriteTerminalAddress(1, " 10.20.30.40 "));
     EXPECT_EQ(terminal.state().at("options").at("IPAddress"), "10.20.30.40");
@@ -253,7 +254,7 @@ TEST_P(SdkOverLink, RestartEndsTheSession)
     EXPECT_TRUE(sdk.RestartTerminal(1));
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
-    EXPECT_EQ(lastError(sdk), -1);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
     // Silence counts as taken, so the simulator may record the restart a moment later.
     std::vector<std::string> commands;
     for (int i = 0; i < 50; ++i) {
@@ -274,7 +275,7 @@ TEST_P(SdkOverLink, PowerOffEndsTheSession)
     EXPECT_TRUE(sdk.PowerOffTerminal(1));
     std::string text;
     EXPECT_FALSE(sdk.ReadSerialNumber(1, text));
-    EXPECT_EQ(lastError(sdk), -1);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
     EXPECT_EQ(commandsInState(terminal.state()).back(), "power off");
 }
 

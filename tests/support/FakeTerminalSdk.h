@@ -34,12 +34,12 @@ public:
     bool ConnectNetwork(const std::string& a, int32_t port) override
     {
         log(QString("ConnectNetwork %1 %2").arg(QString::fromStdString(a)).arg(port));
-        return connectResult || fail(-2);
+        return connectResult || fail(sdkerror::TransportError);
     }
     bool ConnectSerial(int32_t com, int32_t number, int32_t baud) override
     {
         log(QString("ConnectSerial %1 %2 %3").arg(com).arg(number).arg(baud));
-        return connectResult || fail(-2);
+        return connectResult || fail(sdkerror::TransportError);
     }
     bool LastErrorCode(int32_t& e) override
     {
@@ -51,7 +51,7 @@ public:
         log(QString("GetDeviceStatus %1 %2").arg(mn).arg(item));
         auto it = status.find(item);
         if (it == status.end())
-            return fail(-100);
+            return fail(sdkerror::NotSupported);
         v = it->second;
         return true;
     }
@@ -60,7 +60,7 @@ public:
         log(QString("ReadDeviceInfo %1 %2").arg(mn).arg(item));
         auto it = deviceInfo.find(item);
         if (it == deviceInfo.end())
-            return fail(-100);
+            return fail(sdkerror::NotSupported);
         v = it->second;
         return true;
     }
