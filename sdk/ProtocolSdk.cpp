@@ -36,17 +36,6 @@ std::string executableDir()
     return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
 }
 
-std::int32_t errorOfSerialOpen(TransportStatus status)
-{
-    switch (status) {
-    case TransportStatus::NoSuchPort: return sdkerror::NoSuchSerialPort;
-    case TransportStatus::PermissionDenied: return sdkerror::SerialPermissionDenied;
-    case TransportStatus::BadEndpoint: return sdkerror::InvalidArgument;
-    case TransportStatus::Timeout: return sdkerror::Timeout;
-    default: return sdkerror::TransportError;
-    }
-}
-
 std::int32_t parseOptionInteger(const std::string& text)
 {
     std::int32_t value = 0;
@@ -161,10 +150,10 @@ bool ProtocolSdk::ConnectNetwork(const std::string& address, int32_t port)
             return tcp;
         // Older terminals only listen on UDP.
         if (status != TransportStatus::Refused && status != TransportStatus::Timeout)
-            throw TerminalFailure{sdkerror::TransportError};
+            throw TerminalFailure{errorNumberOf(status)};
         auto udp = sessionOver(std::make_unique<UdpTransport>(*endpoint), timings_);
-        if (udp->open(operation) != TransportStatus::Ok)
-            throw TerminalFailure{sdkerror::TransportError};
+        if (const auto udpStatus = udp->open(operation); udpStatus != TransportStatus::Ok)
+            throw TerminalFailure{errorNumberOf(udpStatus)};
         return udp;
     });
     if (connected)
@@ -180,7 +169,7 @@ bool ProtocolSdk::ConnectSerial(int32_t comPort, int32_t, int32_t baudRate)
             throw TerminalFailure{sdkerror::NoSuchSerialPort};
         auto serial = sessionOver(std::make_unique<SerialTransport>(*path, baudRate), timings_);
         if (const auto status = serial->open(operation); status != TransportStatus::Ok)
-            throw TerminalFailure{errorOfSerialOpen(status)};
+            throw TerminalFailure{errorNumberOf(status)};
         return serial;
     });
 }

@@ -22,6 +22,23 @@ bool isRefusal(std::uint16_t command)
 
 } // namespace
 
+std::int32_t errorNumberOf(TransportStatus status)
+{
+    switch (status) {
+    case TransportStatus::Ok: return 0;
+    case TransportStatus::Timeout: return sdkerror::Timeout;
+    case TransportStatus::NoSuchPort: return sdkerror::NoSuchSerialPort;
+    case TransportStatus::PermissionDenied: return sdkerror::SerialPermissionDenied;
+    case TransportStatus::BadEndpoint: return sdkerror::InvalidArgument;
+    case TransportStatus::Garbled:
+    case TransportStatus::BadChecksum: return sdkerror::MalformedReply;
+    case TransportStatus::Refused:
+    case TransportStatus::Closed:
+    case TransportStatus::Failed: return sdkerror::TransportError;
+    }
+    return sdkerror::TransportError;
+}
+
 Bytes acceptedData(Packet&& reply)
 {
     if (reply.command == cmd::AckOk || reply.command == cmd::AckData)
@@ -87,11 +104,11 @@ void TerminalSession::close()
 
 void TerminalSession::send(const Packet& packet, const Deadline& deadline)
 {
-    switch (channel_->send(packet, deadline)) {
-    case PacketChannel::Status::Ok: return;
-    case PacketChannel::Status::Timeout: fail(sdkerror::Timeout);
-    default: fail(sdkerror::TransportError, true);
-    }
+    const auto status = channel_->send(packet, deadline);
+    if (status == TransportStatus::Timeout)
+        fail(sdkerror::Timeout);
+    if (status != TransportStatus::Ok)
+        fail(errorNumberOf(status), true);
 }
 
 std::optional<Packet> TerminalSession::awaitReply(std::optional<std::uint16_t> replyId, const Deadline& whole,
@@ -101,24 +118,24 @@ std::optional<Packet> TerminalSession::awaitReply(std::optional<std::uint16_t> r
         fail(sdkerror::NotConnected);
     for (;;) {
         Packet packet;
-        switch (channel_->receive(packet, whole, gap)) {
-        case PacketChannel::Status::Ok:
+        const auto status = channel_->receive(packet, whole, gap);
+        switch (status) {
+        case TransportStatus::Ok:
             // A late answer to an earlier request (a UDP resend, a timed-out range) or a
             // realtime event: not the reply being waited for.
             if (replyId && packet.replyId != *replyId)
                 continue;
             return packet;
-        case PacketChannel::Status::Timeout:
+        case TransportStatus::Timeout:
             return std::nullopt;
-        case PacketChannel::Status::Malformed:
-        case PacketChannel::Status::BadChecksum:
+        case TransportStatus::Garbled:
+        case TransportStatus::BadChecksum:
             // A damaged datagram is as good as a lost one: the resend brings it again.
             if (channel_->isDatagram())
                 continue;
             fail(sdkerror::MalformedReply, channel_->streamBroken());
-        case PacketChannel::Status::Closed:
-        case PacketChannel::Status::TransportError:
-            fail(sdkerror::TransportError, true);
+        default:
+            fail(errorNumberOf(status), true);
         }
     }
 }

@@ -72,6 +72,9 @@ private:
     bool lost_ = true;
 };
 
+// The error number of a failed call on the link.
+std::int32_t errorNumberOf(TransportStatus status);
+
 // The data of a successful reply; the reply's code when the terminal refused, -4 when the
 // command is no reply at all.
 protocol::Bytes acceptedData(protocol::Packet&& reply);

@@ -7,16 +7,6 @@ namespace {
 // Reads of this size keep system calls few during a bulk transfer.
 constexpr std::size_t kStreamReadSize = 64 * 1024;
 
-PacketChannel::Status statusOf(TransportStatus status)
-{
-    switch (status) {
-    case TransportStatus::Ok: return PacketChannel::Status::Ok;
-    case TransportStatus::Timeout: return PacketChannel::Status::Timeout;
-    case TransportStatus::Closed: return PacketChannel::Status::Closed;
-    default: return PacketChannel::Status::TransportError;
-    }
-}
-
 } // namespace
 
 PacketChannel::PacketChannel(std::unique_ptr<Transport> transport)
@@ -38,7 +28,7 @@ void PacketChannel::close()
     reassembler_.reset();
 }
 
-PacketChannel::Status PacketChannel::send(const protocol::Packet& packet, const Deadline& deadline)
+TransportStatus PacketChannel::send(const protocol::Packet& packet, const Deadline& deadline)
 {
     sendBuffer_.clear();
     if (isDatagram())
@@ -47,36 +37,36 @@ PacketChannel::Status PacketChannel::send(const protocol::Packet& packet, const 
         protocol::appendStreamFrame(sendBuffer_, packet);
     const std::size_t prefix = isDatagram() ? 0 : protocol::kStreamPrefixSize;
     logWirePacket("sent", protocol::ByteView(sendBuffer_).subspan(prefix));
-    return statusOf(transport_->send(sendBuffer_, deadline));
+    return transport_->send(sendBuffer_, deadline);
 }
 
-PacketChannel::Status PacketChannel::decode(protocol::ByteView bytes, protocol::Packet& packet)
+TransportStatus PacketChannel::decode(protocol::ByteView bytes, protocol::Packet& packet)
 {
     logWirePacket("received", bytes);
     auto decoded = protocol::decodePacket(bytes, protocol::ChecksumCheck::Strict);
     switch (decoded.status) {
     case protocol::DecodeStatus::Ok:
         packet = std::move(decoded.packet);
-        return Status::Ok;
+        return TransportStatus::Ok;
     case protocol::DecodeStatus::BadChecksum:
-        return Status::BadChecksum;
+        return TransportStatus::BadChecksum;
     default:
-        return Status::Malformed;
+        return TransportStatus::Garbled;
     }
 }
 
-PacketChannel::Status PacketChannel::receive(protocol::Packet& packet, const Deadline& whole,
+TransportStatus PacketChannel::receive(protocol::Packet& packet, const Deadline& whole,
                                              std::chrono::milliseconds gap)
 {
     if (isDatagram()) {
         std::size_t received = 0;
         const auto status = transport_->receive(receiveBuffer_, received, Deadline::earlier(whole, Deadline(gap)));
         if (status != TransportStatus::Ok)
-            return statusOf(status);
+            return status;
         return decode(protocol::ByteView(receiveBuffer_.data(), received), packet);
     }
     if (streamBroken_)
-        return Status::Malformed;
+        return TransportStatus::Garbled;
     for (;;) {
         switch (reassembler_.next(packetBytes_)) {
         case protocol::StreamReassembler::Status::Packet:
@@ -85,12 +75,12 @@ PacketChannel::Status PacketChannel::receive(protocol::Packet& packet, const Dea
             break;
         default:  // bad magic, or a length over the limit: the body is never read
             streamBroken_ = true;
-            return Status::Malformed;
+            return TransportStatus::Garbled;
         }
         std::size_t received = 0;
         const auto status = transport_->receive(receiveBuffer_, received, Deadline::earlier(whole, Deadline(gap)));
         if (status != TransportStatus::Ok)
-            return statusOf(status);
+            return status;
         reassembler_.feed(protocol::ByteView(receiveBuffer_.data(), received));
     }
 }

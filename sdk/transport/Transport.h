@@ -5,7 +5,8 @@
 
 #include "sdk/transport/Deadline.h"
 
-// What a transport call came to. The protocol layer turns these into error numbers.
+// What a call on the link to a terminal came to: a transport's call, or the packet
+// channel's above it, which adds the last two. The session turns these into error numbers.
 enum class TransportStatus {
     Ok,
     Timeout,           // the deadline passed first
@@ -15,6 +16,8 @@ enum class TransportStatus {
     PermissionDenied,  // the serial device may not be opened by this user
     BadEndpoint,       // an address, port or baud rate that cannot be used
     Failed,            // any other system error
+    Garbled,           // bytes that make no packet: broken framing, too short or too long
+    BadChecksum,       // a packet whose checksum does not add up
 };
 
 // Moves bytes to and from a terminal, knowing nothing of packets. Stream transports (TCP,

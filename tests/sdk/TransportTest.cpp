@@ -98,16 +98,16 @@ TEST(PacketChannel, StreamReplies)
         const char* name;
         protocol::Bytes bytes;
         bool oneByteAtATime;
-        PacketChannel::Status expected;
+        TransportStatus expected;
         bool broken;
     };
     const Case cases[] = {
-        {"whole", good, false, PacketChannel::Status::Ok, false},
-        {"split into single bytes", good, true, PacketChannel::Status::Ok, false},
-        {"bad checksum", badChecksum, false, PacketChannel::Status::BadChecksum, false},
-        {"oversized length", oversized, false, PacketChannel::Status::Malformed, true},
-        {"bad magic", badMagic, false, PacketChannel::Status::Malformed, true},
-        {"shorter than a header", tooShort, false, PacketChannel::Status::Malformed, false},
+        {"whole", good, false, TransportStatus::Ok, false},
+        {"split into single bytes", good, true, TransportStatus::Ok, false},
+        {"bad checksum", badChecksum, false, TransportStatus::BadChecksum, false},
+        {"oversized length", oversized, false, TransportStatus::Garbled, true},
+        {"bad magic", badMagic, false, TransportStatus::Garbled, true},
+        {"shorter than a header", tooShort, false, TransportStatus::Garbled, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +126,7 @@ TEST(PacketChannel, StreamReplies)
         EXPECT_EQ(channel.receive(packet, Deadline(3s), 3s), c.expected);
         EXPECT_LT(Clock::now() - start, 1s);
         EXPECT_EQ(channel.streamBroken(), c.broken);
-        if (c.expected == PacketChannel::Status::Ok) {
+        if (c.expected == TransportStatus::Ok) {
             EXPECT_EQ(packet, kTimeReply);
         }
     }
@@ -138,9 +138,9 @@ TEST(PacketChannel, GapDeadlineRunsBetweenBytes)
 {
     struct Case {
         std::chrono::milliseconds gap;
-        PacketChannel::Status expected;
+        TransportStatus expected;
     };
-    for (const Case c : {Case{400ms, PacketChannel::Status::Ok}, Case{40ms, PacketChannel::Status::Timeout}}) {
+    for (const Case c : {Case{400ms, TransportStatus::Ok}, Case{40ms, TransportStatus::Timeout}}) {
         LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [](int fd) {
             protocol::Bytes frame;
             protocol::appendStreamFrame(frame, kTimeReply);
@@ -171,9 +171,9 @@ TEST(PacketChannel, UdpCarriesBarePackets)
     PacketChannel channel(std::make_unique<UdpTransport>(loopback(peer.port())));
     ASSERT_TRUE(channel.isDatagram());
     ASSERT_EQ(channel.open(Deadline(2s)), TransportStatus::Ok);
-    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(2s)), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(2s)), TransportStatus::Ok);
     protocol::Packet packet;
-    ASSERT_EQ(channel.receive(packet, Deadline(2s), 2s), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.receive(packet, Deadline(2s), 2s), TransportStatus::Ok);
     EXPECT_EQ(packet, kTimeReply);
 }
 
@@ -256,7 +256,7 @@ TEST(SerialTransport, FramesPacketsOnAPseudoTerminal)
     ASSERT_EQ(channel.open(Deadline(1s)), TransportStatus::Ok);
     EXPECT_FALSE(channel.isDatagram());
 
-    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(1s)), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(1s)), TransportStatus::Ok);
     // GET_TIME request with the TCP prefix, as the sheet's example gives it.
     const std::uint8_t expected[] = {0x50, 0x50, 0x82, 0x7D, 0x08, 0, 0, 0, 0xC9, 0x00, 0x41, 0x71, 0xF3, 0x8D, 0x02, 0x00};
     std::uint8_t written[sizeof expected] = {};
@@ -271,7 +271,7 @@ TEST(SerialTransport, FramesPacketsOnAPseudoTerminal)
     const auto reply = protocol::frameForStream(protocol::encodePacket(kTimeReply));
     ASSERT_EQ(::write(master, reply.data(), reply.size()), ssize_t(reply.size()));
     protocol::Packet packet;
-    ASSERT_EQ(channel.receive(packet, Deadline(1s), 1s), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.receive(packet, Deadline(1s), 1s), TransportStatus::Ok);
     EXPECT_EQ(packet, kTimeReply);
     ::close(slave);
     ::close(master);
