@@ -117,25 +117,12 @@ void ProtocolSdk::endSession()
 {
     log_.reset();
     if (session_ && session_->usable()) {
-        releaseLogQuietly(*session_);
+        hold_.release(*session_, Deadline::never());
         session_->end();
     }
-    deviceDisabled_ = false;
+    hold_.forget();
     session_.reset();
     networkAddress_.clear();
-}
-
-void ProtocolSdk::releaseLogQuietly(TerminalSession& session)
-{
-    if (!deviceDisabled_)
-        return;
-    deviceDisabled_ = false;
-    try {
-        session.tryExchange(cmd::FreeData, {}, Deadline(timings_.goodbye));
-        session.tryExchange(cmd::EnableDevice, {}, Deadline(timings_.goodbye));
-    } catch (const TerminalFailure&) {
-        // The terminal is gone; it unlocks itself when it restarts.
-    }
 }
 
 bool ProtocolSdk::ConnectNetwork(const std::string& address, int32_t port)
@@ -362,7 +349,7 @@ bool ProtocolSdk::RestartTerminal(int32_t)
         }
         if (reply)
             acceptedData(std::move(*reply));
-        deviceDisabled_ = false;
+        hold_.forget();
         log_.reset();
         session.close();
     });
@@ -372,7 +359,7 @@ bool ProtocolSdk::PowerOffTerminal(int32_t)
 {
     return run([&](TerminalSession& session) {
         session.request(cmd::PowerOff);
-        deviceDisabled_ = false;
+        hold_.forget();
         log_.reset();
         session.end();
     });
@@ -391,15 +378,14 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
             if (failure.code < 0)
                 throw;
         }
-        session.request(cmd::DisableDevice);
-        deviceDisabled_ = true;
         try {
+            hold_.begin(session);
             log_ = LoadedAttendanceLog::fromTable(readStagedTable(session, protocol::attendanceSelector()), count);
             if (!log_)
                 throw TerminalFailure{sdkerror::MalformedReply};
         } catch (const TerminalFailure&) {
             if (session.usable())
-                releaseLogQuietly(session);
+                hold_.release(session, Deadline::never());
             throw;
         }
     });
@@ -426,10 +412,7 @@ bool ProtocolSdk::FinishLogRead(int32_t)
 {
     log_.reset();
     return run([&](TerminalSession& session) {
-        session.request(cmd::FreeData);
-        if (deviceDisabled_) {
-            deviceDisabled_ = false;
-            session.request(cmd::EnableDevice);
-        }
+        if (const std::int32_t error = hold_.release(session, Deadline::never()))
+            throw TerminalFailure{error};
     });
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sdk/LoadedAttendanceLog.h"
+#include "sdk/LogReadHold.h"
 #include "sdk/TerminalSdk.h"
 #include "sdk/TerminalSession.h"
 
@@ -62,8 +63,6 @@ private:
     // Ends the current session, then opens and connects the one `open` makes.
     template <class Open> bool connect(Open&& open);
     void endSession();
-    // FREE_DATA and ENABLEDEVICE after a log read that will not be finished; never throws.
-    void releaseLogQuietly(TerminalSession& session);
     std::string readOption(TerminalSession& session, const char* name);
     void writeOption(TerminalSession& session, const char* name, const std::string& value);
     void writeClock(TerminalSession& session, int year, int month, int day, int hour, int minute, int second);
@@ -71,7 +70,7 @@ private:
     SessionTimings timings_;
     std::unique_ptr<TerminalSession> session_;
     std::string networkAddress_;  // empty on a serial session
-    bool deviceDisabled_ = false;
+    LogReadHold hold_;
     std::optional<LoadedAttendanceLog> log_;
     int32_t lastError_ = 0;
 };
