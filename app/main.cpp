@@ -2,13 +2,14 @@
 #include <cstdio>
 
 #include "app/TfMain.h"
+#include "platform/ExecutableDir.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     std::unique_ptr<TerminalSdk> terminal;
     try {
-        terminal = makeTerminalSdk();
+        terminal = makeTerminalSdk(executableDir().toStdString());  // COM links live beside the program
     } catch (const std::exception& error) {
         std::fprintf(stderr, "yoklama: cannot create the terminal layer: %s\n", error.what());
         return 1;

@@ -1,9 +1,7 @@
 #include "sdk/ProtocolSdk.h"
 
-#include <QCoreApplication>
 #include <charconv>
 #include <ctime>
-#include <filesystem>
 #include <new>
 
 #include "sdk/DeviceItems.h"
@@ -26,14 +24,6 @@ namespace {
 std::unique_ptr<TerminalSession> sessionOver(std::unique_ptr<Transport> transport, const SessionTimings& timings)
 {
     return std::make_unique<TerminalSession>(std::make_unique<PacketChannel>(std::move(transport)), timings);
-}
-
-std::string executableDir()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath().toStdString();
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
 }
 
 std::int32_t parseOptionInteger(const std::string& text)
@@ -66,8 +56,8 @@ void splitTime(const protocol::DeviceDateTime& time, std::int32_t& year, std::in
 
 } // namespace
 
-ProtocolSdk::ProtocolSdk(const SessionTimings& timings)
-    : timings_(timings)
+ProtocolSdk::ProtocolSdk(std::filesystem::path comLinkDirectory, const SessionTimings& timings)
+    : comLinkDirectory_(std::move(comLinkDirectory)), timings_(timings)
 {
 }
 
@@ -151,7 +141,7 @@ bool ProtocolSdk::ConnectNetwork(const std::string& address, int32_t port)
 bool ProtocolSdk::ConnectSerial(int32_t comPort, int32_t, int32_t baudRate)
 {
     return connect([&](const Deadline& operation) {
-        const auto path = serialPortPath(comPort, executableDir());
+        const auto path = serialPortPath(comPort, comLinkDirectory_);
         if (!path)
             throw TerminalFailure{sdkerror::NoSuchSerialPort};
         auto serial = sessionOver(std::make_unique<SerialTransport>(*path, baudRate), timings_);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,13 +13,14 @@
 // a serial line, one session at a time. The machine number is not needed on the wire: a
 // session talks to exactly one terminal.
 //
-// Serial ports: COM port n is the device linked as "COM<n>" beside the executable when
+// Serial ports: COM port n is the device linked as "COM<n>" in the COM link directory when
 // that link exists (COM3 -> /dev/ttyUSB0), otherwise /dev/ttyS<n-1>. Packets travel with
 // the same length prefix as on TCP, 8N1 at the given rate; the terminal number is not
 // needed by that framing.
 class ProtocolSdk final : public TerminalSdk {
 public:
-    explicit ProtocolSdk(const SessionTimings& timings = {});
+    // An empty comLinkDirectory looks up no links: COM port n is /dev/ttyS<n-1>.
+    explicit ProtocolSdk(std::filesystem::path comLinkDirectory, const SessionTimings& timings = {});
     // Ends the session politely, within the timings' goodbye time per request.
     ~ProtocolSdk() override;
 
@@ -67,6 +69,7 @@ private:
     void writeOption(TerminalSession& session, const char* name, const std::string& value);
     void writeClock(TerminalSession& session, int year, int month, int day, int hour, int minute, int second);
 
+    std::filesystem::path comLinkDirectory_;
     SessionTimings timings_;
     std::unique_ptr<TerminalSession> session_;
     std::string networkAddress_;  // empty on a serial session

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +36,9 @@ public:
     // Network connect: TCP first, UDP on the same port when TCP is refused or times out.
     // A new connect ends the previous session first.
     virtual bool ConnectNetwork(const std::string& address, int32_t port) = 0;
-    // Serial connect on COM port comPort (see design notes in ProtocolSdk) at baudRate.
+    // Serial connect on COM port comPort at baudRate: the device linked as "COM<n>" in the
+    // directory the terminal layer was made with when that link exists, otherwise
+    // /dev/ttyS<n-1>.
     virtual bool ConnectSerial(int32_t comPort, int32_t terminalNumber, int32_t baudRate) = 0;
 
     virtual bool LastErrorCode(int32_t& errorNumber) = 0;
@@ -93,5 +96,6 @@ public:
     virtual void cancel() {}
 };
 
-// Makes the terminal layer the window owns. Throws std::runtime_error when it cannot.
-std::unique_ptr<TerminalSdk> makeTerminalSdk();
+// Makes the terminal layer the window owns; COM port links are looked up in
+// comLinkDirectory. Throws std::runtime_error when it cannot.
+std::unique_ptr<TerminalSdk> makeTerminalSdk(const std::filesystem::path& comLinkDirectory);

@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // Connect, load, and walk every record, as the transfer does. Returns the records seen.
 long downloadWithSdk(int port)
 {
-    ProtocolSdk sdk;
+    ProtocolSdk sdk({});  // network only: no COM links
     if (!sdk.ConnectNetwork("127.0.0.1", port) || !sdk.LoadAttendanceLog(1))
         return -1;
     long count = 0;

@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "sdk/transport/DescriptorTransport.h"
 
-// The device file of COM port n: the entry "COM<n>" in `executableDir` when there is one
+// The device file of COM port n: the entry "COM<n>" in `linkDirectory` when there is one
 // (usually a link such as COM3 -> /dev/ttyUSB0), otherwise /dev/ttyS<n-1>. Nothing for n < 1.
-std::optional<std::string> serialPortPath(std::int32_t comPort, const std::string& executableDir);
+// An empty linkDirectory holds no entries.
+std::optional<std::string> serialPortPath(std::int32_t comPort, const std::filesystem::path& linkDirectory);
 
 // A serial line in raw mode, 8 data bits, no parity, 1 stop bit, no flow control.
 class SerialTransport final : public DescriptorTransport {

@@ -57,7 +57,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, OversizedLengthFailsAsMalformedWithoutW
         LoopbackPeer::writeAll(fd, hostile);
         std::this_thread::sleep_for(2s);
     });
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk({}, quickTimings());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
@@ -87,7 +87,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, StaleReplyIsPassedOverAndABadChecksumFa
         LoopbackPeer::writeStreamPacket(fd, ackTo(request, freeSizesWithUsers(9)));
         LoopbackPeer::readStreamPacket(fd);  // EXIT
     });
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk({}, quickTimings());
     ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
     int32_t users = 0, error = 0;
     EXPECT_TRUE(sdk.GetDeviceStatus(1, 2, users));
@@ -123,7 +123,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, UdpResendsTheSameRequestAndIgnoresDupli
         peerPointer = &peer;
 
         // Nothing listens for TCP on this port, so the connect goes on over UDP.
-        ProtocolSdk sdk(quickTimings());
+        ProtocolSdk sdk({}, quickTimings());
         ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
         int32_t users = 0;
         ASSERT_TRUE(sdk.GetDeviceStatus(1, 2, users));
@@ -149,7 +149,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, DestructorSaysGoodbyeWithinBoundedTime)
         });
         SessionTimings timings = quickTimings();
         timings.goodbye = 300ms;
-        auto sdk = std::make_unique<ProtocolSdk>(timings);
+        auto sdk = std::make_unique<ProtocolSdk>(std::filesystem::path(), timings);
         ASSERT_TRUE(sdk->ConnectNetwork("127.0.0.1", peer.port()));
         const auto start = std::chrono::steady_clock::now();
         sdk.reset();
@@ -171,7 +171,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, AddressFallsBackToTheOneConnectedTo)
         }
         LoopbackPeer::readStreamPacket(fd);  // EXIT
     });
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk({}, quickTimings());
     ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
     std::string text = "before";
     EXPECT_TRUE(sdk.ReadTerminalAddress(1, text));

@@ -177,7 +177,7 @@ TEST(PacketChannel, UdpCarriesBarePackets)
     EXPECT_EQ(packet, kTimeReply);
 }
 
-TEST(SerialPortPath, PrefersTheComLinkBesideTheExecutable)
+TEST(SerialPortPath, PrefersTheComLinkInTheLinkDirectory)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("yoklama-com-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -193,7 +193,8 @@ TEST(SerialPortPath, PrefersTheComLinkBesideTheExecutable)
         {0, std::nullopt},            {-2, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(serialPortPath(c.comPort, dir.string()), c.path) << "COM" << c.comPort;
+        EXPECT_EQ(serialPortPath(c.comPort, dir), c.path) << "COM" << c.comPort;
+    EXPECT_EQ(serialPortPath(3, {}), "/dev/ttyS2") << "no link directory";
     std::filesystem::remove_all(dir);
 }
 

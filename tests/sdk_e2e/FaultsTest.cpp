@@ -39,7 +39,7 @@ TEST(SdkFaults, SlowRepliesFailWithinTenSeconds)
         SCOPED_TRACE(linkName(link));
         SimTerminal terminal(link, {"--delay-ms", "12000"});
         ASSERT_TRUE(terminal.started());
-        ProtocolSdk sdk;
+        ProtocolSdk sdk(comLinkDirectory());
         const auto start = Clock::now();
         EXPECT_FALSE(terminal.connect(sdk));
         EXPECT_LT(Clock::now() - start, 10s);
@@ -53,7 +53,7 @@ TEST(SdkFaults, SilenceToOneCommandFailsOnlyThatCall)
         SCOPED_TRACE(linkName(link));
         SimTerminal terminal(link, {"--silent-to", "201"});  // CMD_GET_TIME
         ASSERT_TRUE(terminal.started());
-        ProtocolSdk sdk(quickTimings());
+        ProtocolSdk sdk(comLinkDirectory(), quickTimings());
         ASSERT_TRUE(terminal.connect(sdk));
         int32_t t[6];
         const auto start = Clock::now();
@@ -69,7 +69,7 @@ TEST(SdkFaults, LostDatagramsStillDeliverEveryRecord)
 {
     SimTerminal terminal(Link::Udp, {"--records", "3000", "--drop-udp-every", "10"});
     ASSERT_TRUE(terminal.started());
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk(comLinkDirectory(), quickTimings());
     ASSERT_TRUE(terminal.connect(sdk)) << lastError(sdk);
     EXPECT_EQ(downloadCount(sdk), 3000u);
     EXPECT_TRUE(sdk.FinishLogRead(1));
@@ -79,7 +79,7 @@ TEST(SdkFaults, ConnectionCutMidTransferDeliversNothing)
 {
     SimTerminal terminal(Link::Tcp, {"--records", "3000", "--close-after-bulk-bytes", "50000"});
     ASSERT_TRUE(terminal.started());
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk(comLinkDirectory(), quickTimings());
     ASSERT_TRUE(terminal.connect(sdk));
     EXPECT_FALSE(sdk.LoadAttendanceLog(1));
     EXPECT_TRUE(lastError(sdk) == sdkerror::TransportError || lastError(sdk) == sdkerror::Timeout) << lastError(sdk);
@@ -99,7 +99,7 @@ TEST(SdkFaults, CorruptChecksums)
         SCOPED_TRACE(linkName(link));
         SimTerminal terminal(link, {"--records", "2000", "--corrupt-checksum-every", "5"});
         ASSERT_TRUE(terminal.started());
-        ProtocolSdk sdk(quickTimings());
+        ProtocolSdk sdk(comLinkDirectory(), quickTimings());
         // Connecting takes two replies, so the fifth is the first damaged one.
         ASSERT_TRUE(terminal.connect(sdk));
         int failures = 0;
@@ -126,7 +126,7 @@ TEST(SdkFaults, CommKeyRefusesTheConnection)
         SCOPED_TRACE(linkName(link));
         SimTerminal terminal(link, {"--comm-key", "1234"});
         ASSERT_TRUE(terminal.started());
-        ProtocolSdk sdk(quickTimings());
+        ProtocolSdk sdk(comLinkDirectory(), quickTimings());
         EXPECT_FALSE(terminal.connect(sdk));
         EXPECT_EQ(lastError(sdk), protocol::cmd::AckUnauth);
         int32_t value = 0;
@@ -140,7 +140,7 @@ TEST(SdkFaults, ConnectAgainEndsTheEarlierSession)
     SimTerminal first(Link::Tcp, {"--records", "3000"});
     SimTerminal second(Link::Udp);
     ASSERT_TRUE(first.started() && second.started());
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk(comLinkDirectory(), quickTimings());
     ASSERT_TRUE(first.connect(sdk));
     ASSERT_TRUE(sdk.LoadAttendanceLog(1));
     ASSERT_TRUE(second.connect(sdk));
@@ -156,8 +156,8 @@ TEST(SdkFaults, ConnectAgainEndsTheEarlierSession)
 // A COM port with no device behind it, and one this user may not open: each has its number.
 TEST(SdkFaults, SerialPortMissingOrForbidden)
 {
-    ProtocolSdk sdk(quickTimings());
-    // No COM250 link beside the test, and no /dev/ttyS249.
+    ProtocolSdk sdk(comLinkDirectory(), quickTimings());
+    // No COM250 link, and no /dev/ttyS249.
     ASSERT_FALSE(std::filesystem::exists("/dev/ttyS249"));
     EXPECT_FALSE(sdk.ConnectSerial(250, 1, 9600));
     EXPECT_EQ(lastError(sdk), sdkerror::NoSuchSerialPort);
@@ -166,8 +166,8 @@ TEST(SdkFaults, SerialPortMissingOrForbidden)
     char name[256];
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
     ASSERT_EQ(::chmod(name, 0), 0);
-    const int comPort = 100 + int(::getpid() % 800);
-    const auto link = std::filesystem::read_symlink("/proc/self/exe").parent_path() / ("COM" + std::to_string(comPort));
+    const int comPort = 99;
+    const auto link = comLinkDirectory() / ("COM" + std::to_string(comPort));
     std::filesystem::remove(link);
     std::filesystem::create_symlink(name, link);
 
@@ -177,7 +177,7 @@ TEST(SdkFaults, SerialPortMissingOrForbidden)
     if (child == 0) {
         if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(100);
-        ProtocolSdk childSdk(quickTimings());
+        ProtocolSdk childSdk(comLinkDirectory(), quickTimings());
         int32_t error = 0;
         childSdk.ConnectSerial(comPort, 1, 9600);
         childSdk.LastErrorCode(error);

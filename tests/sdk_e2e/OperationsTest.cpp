@@ -76,7 +76,7 @@ class SdkOverLink : public ::testing::TestWithParam<Link> {
 protected:
     // A log larger than one TCP range (64 KiB) and many UDP ranges.
     SimTerminal terminal{GetParam(), {"--records", "2500", "--seed", "7"}};
-    ProtocolSdk sdk{quickTimings()};
+    ProtocolSdk sdk{comLinkDirectory(), quickTimings()};
 
     void SetUp() override
     {
@@ -289,7 +289,7 @@ TEST(SdkRecordForms, DecodesEveryForm)
         SCOPED_TRACE(std::string("form ") + form);
         SimTerminal terminal(Link::Tcp, {"--records", "300", "--record-form", form});
         ASSERT_TRUE(terminal.started());
-        ProtocolSdk sdk(quickTimings());
+        ProtocolSdk sdk(comLinkDirectory(), quickTimings());
         ASSERT_TRUE(terminal.connect(sdk));
         const auto expected = recordsInState(terminal.state());
         ASSERT_EQ(expected.size(), 300u);
@@ -302,7 +302,7 @@ TEST(SdkRecordForms, TakesASmallLogSentInline)
 {
     SimTerminal terminal(Link::Tcp, {"--records", "10"});
     ASSERT_TRUE(terminal.started());
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk(comLinkDirectory(), quickTimings());
     ASSERT_TRUE(terminal.connect(sdk));
     EXPECT_EQ(downloadLog(sdk), recordsInState(terminal.state()));
 }
