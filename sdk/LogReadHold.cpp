@@ -33,9 +33,20 @@ std::int32_t LogReadHold::release(TerminalSession& session, const Deadline& whol
 {
     if (!held_)
         return 0;
-    const std::int32_t freed = quietRequest(session, cmd::FreeData, whole);
+    const std::int32_t freed = session.usable() ? quietRequest(session, cmd::FreeData, whole) : 0;
+    // The staged log went with a lost connection, but the lock did not.
+    const bool reopened = !session.usable();
+    if (reopened) {
+        try {
+            session.reopen(Deadline::earlier(whole, Deadline(session.timings().goodbye)));
+        } catch (const TerminalFailure& failure) {
+            return failure.code;
+        }
+    }
     const std::int32_t enabled = quietRequest(session, cmd::EnableDevice, whole);
     if (enabled == 0)
         held_ = false;
+    if (reopened)
+        session.end(whole);
     return freed != 0 ? freed : enabled;
 }

@@ -12,8 +12,9 @@ public:
     // is still released.
     void begin(TerminalSession& session);
     // CMD_FREE_DATA, then CMD_ENABLEDEVICE even when the free failed; each within the
-    // goodbye time and all within `whole`. Held until the terminal confirms the enable.
-    // Never throws; gives 0, or the error number of the first request that failed.
+    // goodbye time and all within `whole`. When the connection is gone, a short session of
+    // its own (connect, enable, exit) unlocks the terminal. Held until the terminal confirms
+    // the enable. Never throws; gives 0, or the error number of the first step that failed.
     std::int32_t release(TerminalSession& session, const Deadline& whole);
     // The terminal let go by itself: it restarted or switched off.
     void forget() { held_ = false; }

@@ -63,7 +63,7 @@ ProtocolSdk::ProtocolSdk(std::filesystem::path comLinkDirectory, const SessionTi
 
 ProtocolSdk::~ProtocolSdk()
 {
-    endSession();
+    endSession(Deadline::never());
 }
 
 template <class Operation>
@@ -76,20 +76,27 @@ bool ProtocolSdk::run(Operation&& operation)
         operation(*session_);
         return true;
     } catch (const TerminalFailure& failure) {
-        lastError_ = failure.code;
-        return false;
+        return fail(failure.code);
     } catch (const std::bad_alloc&) {
-        // Only a staged table can be large; failing to hold it fails the receive.
+        // Only a downloaded log can be large; failing to hold it fails the download.
         log_.reset();
-        lastError_ = sdkerror::TransportError;
-        return false;
+        return fail(sdkerror::TransportError);
     }
+}
+
+bool ProtocolSdk::fail(std::int32_t code)
+{
+    // However a call ended, it leaves no terminal locked.
+    if (session_)
+        hold_.release(*session_, Deadline::never());
+    lastError_ = code;
+    return false;
 }
 
 template <class Open>
 bool ProtocolSdk::connect(Open&& open)
 {
-    endSession();
+    endSession(Deadline::never());
     const Deadline operation(timings_.operation);
     try {
         std::unique_ptr<TerminalSession> session = open(operation);
@@ -103,12 +110,12 @@ bool ProtocolSdk::connect(Open&& open)
     }
 }
 
-void ProtocolSdk::endSession()
+void ProtocolSdk::endSession(const Deadline& whole)
 {
     log_.reset();
-    if (session_ && session_->usable()) {
-        hold_.release(*session_, Deadline::never());
-        session_->end();
+    if (session_) {
+        hold_.release(*session_, whole);
+        session_->end(whole);
     }
     hold_.forget();
     session_.reset();
@@ -368,16 +375,13 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
             if (failure.code < 0)
                 throw;
         }
-        try {
-            hold_.begin(session);
-            log_ = LoadedAttendanceLog::fromTable(readStagedTable(session, protocol::attendanceSelector()), count);
-            if (!log_)
-                throw TerminalFailure{sdkerror::MalformedReply};
-        } catch (const TerminalFailure&) {
-            if (session.usable())
-                hold_.release(session, Deadline::never());
-            throw;
-        }
+        hold_.begin(session);
+        protocol::Bytes table = readStagedTable(session, protocol::attendanceSelector());
+        // The log is in memory: the terminal goes back to its users at once.
+        hold_.release(session, Deadline::never());
+        log_ = LoadedAttendanceLog::fromTable(std::move(table), count);
+        if (!log_)
+            throw TerminalFailure{sdkerror::MalformedReply};
     });
 }
 
@@ -400,9 +404,10 @@ bool ProtocolSdk::NextAttendanceRecord(int32_t, std::string& enrollNumber, int32
 
 bool ProtocolSdk::FinishLogRead(int32_t)
 {
+    // The terminal was released when its log was loaded; a release that found no answer
+    // then is tried once more.
     log_.reset();
-    return run([&](TerminalSession& session) {
-        if (const std::int32_t error = hold_.release(session, Deadline::never()))
-            throw TerminalFailure{error};
-    });
+    if (session_)
+        hold_.release(*session_, Deadline::never());
+    return true;
 }

@@ -64,7 +64,10 @@ private:
     template <class Operation> bool run(Operation&& operation);
     // Ends the current session, then opens and connects the one `open` makes.
     template <class Open> bool connect(Open&& open);
-    void endSession();
+    // Releases a held terminal, keeps `code` for LastErrorCode and gives false.
+    bool fail(std::int32_t code);
+    // Releases a held terminal and says goodbye, all within `whole`.
+    void endSession(const Deadline& whole);
     std::string readOption(TerminalSession& session, const char* name);
     void writeOption(TerminalSession& session, const char* name, const std::string& value);
     void writeClock(TerminalSession& session, int year, int month, int day, int hour, int minute, int second);

@@ -73,7 +73,9 @@ public:
     // The session is over afterwards.
     virtual bool PowerOffTerminal(int32_t machineNumber) = 0;
 
-    // Attendance log: load it whole, walk it record by record, then release it once.
+    // Attendance log: load it whole, then walk it record by record. The terminal's keypad and
+    // sensor are locked only while the log downloads: the load unlocks them again whether it
+    // succeeds or fails.
     virtual bool LoadAttendanceLog(int32_t machineNumber) = 0;
     // Gives the next record; false when no record is left (or none was loaded).
     // verifyMode, state and workCode are the record's first, second and third codes.
@@ -82,6 +84,7 @@ public:
                                       int32_t& year, int32_t& month, int32_t& day,
                                       int32_t& hour, int32_t& minute, int32_t& second,
                                       int32_t& workCode) = 0;
+    // Drops the loaded log. Returns true; the terminal was already released by the load.
     virtual bool FinishLogRead(int32_t machineNumber) = 0;
 
     // Told while LoadAttendanceLog downloads the log: the bytes received so far and the

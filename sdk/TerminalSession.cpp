@@ -84,11 +84,19 @@ void TerminalSession::connect()
     }
 }
 
-void TerminalSession::end()
+void TerminalSession::reopen(const Deadline& deadline)
+{
+    if (const auto status = open(deadline); status != TransportStatus::Ok)
+        fail(errorNumberOf(status));
+    beginOperation(deadline);
+    connect();
+}
+
+void TerminalSession::end(const Deadline& whole)
 {
     if (!lost_) {
         try {
-            tryExchange(cmd::Exit, {}, Deadline(timings_.goodbye));
+            tryExchange(cmd::Exit, {}, Deadline::earlier(whole, Deadline(timings_.goodbye)));
         } catch (const TerminalFailure&) {
             // Leaving anyway.
         }

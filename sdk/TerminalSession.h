@@ -30,8 +30,11 @@ public:
     TransportStatus open(const Deadline& deadline);
     // CMD_CONNECT, then the "SDKBuild=1" option that terminals expect from a PC client.
     void connect();
-    // CMD_EXIT within the goodbye time, then closes. Never throws.
-    void end();
+    // Opens the channel again and connects, all within `deadline`: a fresh session with the
+    // same terminal after the connection was lost.
+    void reopen(const Deadline& deadline);
+    // CMD_EXIT within the goodbye time (and within `whole`), then closes. Never throws.
+    void end(const Deadline& whole = Deadline::never());
     // Closes without a word, for a terminal that is restarting or gone.
     void close();
 

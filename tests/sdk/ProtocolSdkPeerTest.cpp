@@ -36,15 +36,6 @@ void acceptSession(int fd)
         LoopbackPeer::writeStreamPacket(fd, ackTo(LoopbackPeer::readStreamPacket(fd)));
 }
 
-SessionTimings quickTimings()
-{
-    SessionTimings timings;
-    timings.reply = 1500ms;
-    timings.operation = 3000ms;
-    timings.betweenPackets = 1500ms;
-    return timings;
-}
-
 } // namespace
 
 TEST(ProtocolSdkAgainstScriptedTerminal, OversizedLengthFailsAsMalformedWithoutWaitingForTheBody)

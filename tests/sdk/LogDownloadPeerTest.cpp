@@ -1,0 +1,93 @@
+// Downloading the attendance log from a scripted terminal: how the terminal is held and
+// released, and the ways terminals answer that the simulator does not show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogTerminalPeer.h"
+#include "sdk/ProtocolSdk.h"
+#include "sdk/protocol/AttendanceRecords.h"
+#include "sdk/protocol/DeviceTime.h"
+
+using namespace std::chrono_literals;
+using protocol::Bytes;
+namespace cmd = protocol::cmd;
+
+namespace {
+
+// `count` records in `form` whose enroll numbers are 1000, 1001, ...
+Bytes datasetOf(std::size_t count, protocol::RecordForm form = protocol::RecordForm::Tft40)
+{
+    Bytes records;
+    for (std::size_t i = 0; i < count; ++i)
+        protocol::appendRecord(records,
+                               {std::uint16_t(i + 1), std::to_string(1000 + i), 1, std::uint8_t(i % 6),
+                                *protocol::encodeDeviceTime({2024, 3, 5, 8, 7, 9}), 0},
+                               form);
+    Bytes dataset;
+    protocol::appendU32(dataset, std::uint32_t(records.size()));
+    dataset.insert(dataset.end(), records.begin(), records.end());
+    return dataset;
+}
+
+// The enroll numbers of a loaded log, in order.
+std::vector<std::string> walkLog(ProtocolSdk& sdk)
+{
+    std::vector<std::string> users;
+    std::string user;
+    int32_t v[9];
+    while (sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]))
+        users.push_back(user);
+    return users;
+}
+
+int32_t lastError(ProtocolSdk& sdk)
+{
+    int32_t error = 0;
+    sdk.LastErrorCode(error);
+    return error;
+}
+
+// The commands from the staging request on.
+std::vector<std::uint16_t> fromStaging(const std::vector<std::uint16_t>& commands)
+{
+    const auto staging = std::find(commands.begin(), commands.end(), cmd::DataWrrq);
+    return {staging, commands.end()};
+}
+
+} // namespace
+
+// The terminal gets its keypad back as soon as the log is in memory, whatever the load came
+// to; walking the records and finishing the read touch the terminal no more.
+TEST(LogDownloadFromPeer, LoadReleasesTheTerminalAtOnce)
+{
+    struct Case {
+        const char* name;
+        LogTerminalOptions options;
+        int32_t error;  // 0: the log loads
+    };
+    const Case cases[] = {
+        {"loaded", {.dataset = datasetOf(300), .count = 300}, 0},
+        {"free refused", {.dataset = datasetOf(300), .count = 300, .freeDataReply = cmd::AckError}, 0},
+        {"range refused", {.dataset = datasetOf(300), .count = 300, .refuseRanges = true}, cmd::AckError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogTerminalPeer peer(c.options);
+        {
+            ProtocolSdk sdk({}, quickTimings());
+            ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+            EXPECT_EQ(sdk.LoadAttendanceLog(1), c.error == 0);
+            if (c.error != 0) {
+                EXPECT_EQ(lastError(sdk), c.error);
+            }
+            EXPECT_EQ(fromStaging(peer.commands()),
+                      (std::vector<std::uint16_t>{cmd::DataWrrq, cmd::DataRdy, cmd::FreeData, cmd::EnableDevice}));
+            EXPECT_EQ(walkLog(sdk).size(), c.error == 0 ? 300u : 0u);
+            EXPECT_TRUE(sdk.FinishLogRead(1));
+        }
+        EXPECT_EQ(peer.commands().back(), cmd::Exit);
+        EXPECT_EQ(fromStaging(peer.commands()).size(), 5u) << "nothing more than the goodbye";
+    }
+}
