@@ -86,9 +86,10 @@ bool ProtocolSdk::run(Operation&& operation)
 
 bool ProtocolSdk::fail(std::int32_t code)
 {
-    // However a call ended, it leaves no terminal locked.
+    // However a call ended, it leaves no terminal locked; a silent terminal costs the call
+    // one goodbye time more.
     if (session_)
-        hold_.release(*session_, Deadline::never());
+        hold_.release(*session_, Deadline(timings_.goodbye));
     lastError_ = code;
     return false;
 }
@@ -96,8 +97,9 @@ bool ProtocolSdk::fail(std::int32_t code)
 template <class Open>
 bool ProtocolSdk::connect(Open&& open)
 {
-    endSession(Deadline::never());
+    // One budget for the goodbye to the old session, however dead it is, and the new connect.
     const Deadline operation(timings_.operation);
+    endSession(Deadline::earlier(operation, Deadline(timings_.goodbye)));
     try {
         std::unique_ptr<TerminalSession> session = open(operation);
         session->beginOperation(operation);

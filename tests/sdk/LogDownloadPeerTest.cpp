@@ -91,3 +91,24 @@ TEST(LogDownloadFromPeer, LoadReleasesTheTerminalAtOnce)
         EXPECT_EQ(fromStaging(peer.commands()).size(), 5u) << "nothing more than the goodbye";
     }
 }
+
+// A terminal that went silent during a download is still held; connecting elsewhere says
+// goodbye to it within the one connect budget instead of waiting out every request.
+TEST(LogDownloadFromPeer, ConnectingAwayFromASilentTerminalStaysWithinOneBudget)
+{
+    const SessionTimings timings = quickTimings();
+    LogTerminalPeer silent({.dataset = datasetOf(300), .count = 300, .silentFrom = cmd::DataRdy});
+    LoopbackPeer mute(LoopbackPeer::Kind::Tcp, [](int fd) {
+        while (LoopbackPeer::readStreamPacket(fd).command != 0) {
+        }
+    });
+    ProtocolSdk sdk({}, timings);
+    ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", silent.port()));
+    EXPECT_FALSE(sdk.LoadAttendanceLog(1));
+    EXPECT_EQ(lastError(sdk), sdkerror::Timeout);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(sdk.ConnectNetwork("127.0.0.1", mute.port()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, timings.operation);
+    EXPECT_EQ(lastError(sdk), sdkerror::Timeout);
+}

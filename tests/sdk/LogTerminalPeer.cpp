@@ -101,8 +101,11 @@ void LogTerminalPeer::serve(int fd)
     }
 }
 
-std::vector<Packet> LogTerminalPeer::answerTo(const Packet& request) const
+std::vector<Packet> LogTerminalPeer::answerTo(const Packet& request)
 {
+    silent_ = silent_ || request.command == options_.silentFrom;
+    if (silent_)
+        return {};
     const protocol::ByteView dataset(options_.dataset);
     switch (request.command) {
     case cmd::FreeData:

@@ -22,6 +22,7 @@ struct LogTerminalOptions {
     std::size_t dataChunk = 1024;            // bytes per CMD_DATA packet
     std::uint16_t freeDataReply = protocol::cmd::AckOk;
     std::chrono::milliseconds byteDelay{0};  // pause before each byte of a data answer
+    std::optional<std::uint16_t> silentFrom; // from this command on, nothing is answered
 };
 
 class LogTerminalPeer {
@@ -37,7 +38,7 @@ public:
 
 private:
     void serve(int fd);
-    std::vector<protocol::Packet> answerTo(const protocol::Packet& request) const;
+    std::vector<protocol::Packet> answerTo(const protocol::Packet& request);
     // False once the client has gone.
     bool send(int fd, const std::vector<protocol::Packet>& packets, bool data) const;
 
@@ -45,5 +46,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<protocol::Packet> requests_;
     int requestsAhead_ = 0;
+    bool silent_ = false;
     std::unique_ptr<LoopbackPeer> peer_;
 };
