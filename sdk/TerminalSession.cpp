@@ -189,7 +189,7 @@ std::uint16_t TerminalSession::sendRequest(std::uint16_t command, ByteView data)
     return request.replyId;
 }
 
-std::optional<Packet> TerminalSession::nextPacket(std::chrono::milliseconds gap)
+std::optional<Packet> TerminalSession::nextPacket(const Deadline& whole, std::chrono::milliseconds gap)
 {
-    return awaitReply(std::nullopt, Deadline::never(), gap);
+    return awaitReply(std::nullopt, whole, gap);
 }

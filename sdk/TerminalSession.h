@@ -55,9 +55,9 @@ public:
     // Sends a request without waiting and gives its reply id. For bulk reads, which get
     // several packets per request, taken with nextPacket().
     std::uint16_t sendRequest(std::uint16_t command, protocol::ByteView data);
-    // The next packet of any reply id; nothing when `gap` passes without a byte. Damaged
-    // datagrams are passed over; on a stream they fail with -4.
-    std::optional<protocol::Packet> nextPacket(std::chrono::milliseconds gap);
+    // The next packet of any reply id; nothing when `whole` passes, or `gap` without a byte.
+    // Damaged datagrams are passed over; on a stream they fail with -4.
+    std::optional<protocol::Packet> nextPacket(const Deadline& whole, std::chrono::milliseconds gap);
     const SessionTimings& timings() const { return timings_; }
 
 private:

@@ -58,6 +58,44 @@ std::vector<std::uint16_t> fromStaging(const std::vector<std::uint16_t>& command
 
 } // namespace
 
+std::vector<std::string> usersFrom(std::size_t first, std::size_t count)
+{
+    std::vector<std::string> users;
+    for (std::size_t i = 0; i < count; ++i)
+        users.push_back(std::to_string(first + i));
+    return users;
+}
+
+// However a terminal packs its answers, the log arrives whole, and the next range is asked
+// for only once the last one is in.
+TEST(LogDownloadFromPeer, ReadsOneRangeAtATimeHoweverTheAnswersArePacked)
+{
+    const Bytes dataset = datasetOf(5000);  // 200 004 bytes: four 64 KiB ranges
+    struct Case {
+        const char* name;
+        bool oneSegment;
+        std::size_t dataChunk;
+    };
+    const Case cases[] = {
+        {"a write per packet, 1 KiB data packets", false, 1024},
+        {"a write per packet, one data packet per range", false, std::size_t(1) << 30},
+        {"every answer in one segment", true, 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogTerminalPeer peer({.dataset = dataset, .count = 5000, .oneSegment = c.oneSegment, .dataChunk = c.dataChunk});
+        {
+            ProtocolSdk sdk({}, quickTimings());
+            ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+            ASSERT_TRUE(sdk.LoadAttendanceLog(1)) << lastError(sdk);
+            EXPECT_EQ(walkLog(sdk), usersFrom(1000, 5000));
+        }
+        const auto commands = peer.commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), cmd::DataRdy), 4);
+        EXPECT_EQ(peer.requestsAhead(), 0);
+    }
+}
+
 // The terminal gets its keypad back as soon as the log is in memory, whatever the load came
 // to; walking the records and finishing the read touch the terminal no more.
 TEST(LogDownloadFromPeer, LoadReleasesTheTerminalAtOnce)

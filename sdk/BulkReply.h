@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "sdk/TerminalSession.h"
+
+// How the answer to one bulk request ended.
+enum class BulkEnd {
+    Complete,  // every byte is in
+    Lost,      // on a datagram link, a packet went missing: ask again
+};
+
+// Takes the packets that answer bulk request `replyId` (§13.2, §13.3) and appends their data
+// to `into`: CMD_PREPARE_DATA announces the size and CMD_DATA packets carry it, in any
+// number. `asked` is the size requested, which an announcement must repeat; without it, a
+// CMD_DATA before any announcement is the whole answer. An ACK_OK after the last byte is not
+// waited for: it is passed over later as a packet of an earlier request.
+// On a stream, silence fails with -3 and an answer cut short or overlong with -4; on a
+// datagram link both mean a lost packet.
+BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::optional<std::uint32_t> asked,
+                    protocol::Bytes& into);
