@@ -43,7 +43,7 @@ BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::option
         switch (packet->command) {
         case cmd::PrepareData: {
             const auto announced = protocol::parsePrepareData(packet->data);
-            if (!announced || (size && *announced != *size))
+            if (!announced || *announced > kMaxTableSize || (size && *announced != *size))
                 throw TerminalFailure{sdkerror::MalformedReply};
             size = announced;
             break;

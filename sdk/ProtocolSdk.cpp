@@ -5,6 +5,7 @@
 #include <new>
 
 #include "sdk/DeviceItems.h"
+#include "sdk/LegacyLogRead.h"
 #include "sdk/StagedTableRead.h"
 #include "sdk/TerminalFailure.h"
 #include "sdk/protocol/BulkTransfer.h"
@@ -378,10 +379,12 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
                 throw;
         }
         hold_.begin(session);
-        protocol::Bytes table = readStagedTable(session, protocol::attendanceSelector());
+        auto table = readStagedTable(session, protocol::attendanceSelector());
+        if (!table)
+            table = readLegacyLog(session);
         // The log is in memory: the terminal goes back to its users at once.
         hold_.release(session, Deadline::never());
-        log_ = LoadedAttendanceLog::fromTable(std::move(table), count);
+        log_ = LoadedAttendanceLog::fromTable(std::move(*table), count);
         if (!log_)
             throw TerminalFailure{sdkerror::MalformedReply};
     });

@@ -45,14 +45,16 @@ void readRanges(TerminalSession& session, std::uint32_t total, protocol::Bytes& 
 
 } // namespace
 
-protocol::Bytes readStagedTable(TerminalSession& session, protocol::ByteView selector)
+std::optional<protocol::Bytes> readStagedTable(TerminalSession& session, protocol::ByteView selector)
 {
     protocol::Packet reply = session.exchange(cmd::DataWrrq, selector);
     // A small table comes at once as CMD_DATA.
     if (reply.command == cmd::Data)
         return std::move(reply.data);
+    if (reply.command == cmd::AckError || reply.command == cmd::AckUnknown)
+        return std::nullopt;
     const auto size = protocol::parseDataStat(acceptedData(std::move(reply)));
-    if (!size || *size > kMaxStagedTableSize)
+    if (!size || *size > kMaxTableSize)
         throw TerminalFailure{sdkerror::MalformedReply};
     protocol::Bytes table;
     table.reserve(*size);

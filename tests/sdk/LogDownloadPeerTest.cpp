@@ -96,6 +96,43 @@ TEST(LogDownloadFromPeer, ReadsOneRangeAtATimeHoweverTheAnswersArePacked)
     }
 }
 
+// A terminal that will not stage its log serves it through the legacy read, whether or not
+// it closes that with an ACK_OK, and however it packs the answer.
+TEST(LogDownloadFromPeer, FallsBackToTheLegacyReadWhenStagingIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool ackAfterLegacy;
+        bool oneSegment;
+    };
+    const Case cases[] = {
+        {"no ACK after the data", false, false},
+        {"an ACK after the data", true, false},
+        {"an ACK after the data, all in one segment", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogTerminalPeer peer({.dataset = datasetOf(3000),
+                              .count = 3000,
+                              .refuseStaging = true,
+                              .ackAfterLegacy = c.ackAfterLegacy,
+                              .oneSegment = c.oneSegment});
+        {
+            ProtocolSdk sdk({}, quickTimings());
+            ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+            ASSERT_TRUE(sdk.LoadAttendanceLog(1)) << lastError(sdk);
+            EXPECT_EQ(walkLog(sdk), usersFrom(1000, 3000));
+            // The session goes on: a stray ACK is not taken for the next answer.
+            int32_t records = 0;
+            EXPECT_TRUE(sdk.GetDeviceStatus(1, 6, records)) << lastError(sdk);
+            EXPECT_EQ(records, 3000);
+        }
+        EXPECT_EQ(fromStaging(peer.commands()),
+                  (std::vector<std::uint16_t>{cmd::DataWrrq, cmd::AttLogRrq, cmd::FreeData, cmd::EnableDevice,
+                                              cmd::GetFreeSizes, cmd::Exit}));
+    }
+}
+
 // The terminal gets its keypad back as soon as the log is in memory, whatever the load came
 // to; walking the records and finishing the read touch the terminal no more.
 TEST(LogDownloadFromPeer, LoadReleasesTheTerminalAtOnce)
