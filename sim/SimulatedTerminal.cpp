@@ -17,7 +17,7 @@ namespace {
 // Largest CMD_DATA body on a datagram link, and in the legacy read on any link.
 constexpr std::size_t kDatagramDataLimit = 1024;
 
-Packet replyTo(const TerminalSession& session, const Packet& request, std::uint16_t code, Bytes data = {})
+Packet replyTo(const ClientSession& session, const Packet& request, std::uint16_t code, Bytes data = {})
 {
     return Packet{code, session.id, request.replyId, std::move(data)};
 }
@@ -31,7 +31,7 @@ TerminalResponse single(Packet packet, Then then = Then::Stay)
 }
 
 // CMD_PREPARE_DATA, the bytes in CMD_DATA packets of at most `chunk` bytes, then ACK_OK.
-TerminalResponse bulkReply(const TerminalSession& session, const Packet& request, ByteView bytes, std::size_t chunk)
+TerminalResponse bulkReply(const ClientSession& session, const Packet& request, ByteView bytes, std::size_t chunk)
 {
     TerminalResponse response;
     response.bulk = true;
@@ -97,7 +97,7 @@ void SimulatedTerminal::record(nlohmann::json command)
     persist_();
 }
 
-TerminalResponse SimulatedTerminal::handle(TerminalSession& session, const Packet& request, LinkKind link)
+TerminalResponse SimulatedTerminal::handle(ClientSession& session, const Packet& request, LinkKind link)
 {
     if (behaviour_.silentTo && request.command == *behaviour_.silentTo)
         return {};
@@ -110,7 +110,7 @@ TerminalResponse SimulatedTerminal::handle(TerminalSession& session, const Packe
     return answer(session, request, link);
 }
 
-TerminalResponse SimulatedTerminal::answer(TerminalSession& session, const Packet& request, LinkKind link)
+TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet& request, LinkKind link)
 {
     const bool keyed = behaviour_.commKey != 0;
     switch (request.command) {
@@ -224,7 +224,7 @@ TerminalResponse SimulatedTerminal::answer(TerminalSession& session, const Packe
     }
 }
 
-TerminalResponse SimulatedTerminal::readRange(TerminalSession& session, const Packet& request, LinkKind link)
+TerminalResponse SimulatedTerminal::readRange(ClientSession& session, const Packet& request, LinkKind link)
 {
     const auto range = parseReadRange(request.data);
     const ByteView dataset = state_.records.bytes();

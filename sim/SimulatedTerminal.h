@@ -9,7 +9,7 @@
 #include <vector>
 
 // One client's session: a TCP connection, a UDP peer (address and port) or the serial line.
-struct TerminalSession {
+struct ClientSession {
     std::uint16_t id = 0;  // 0 until CONNECT
     bool authorised = false;
     bool tableStaged = false;  // between CMD_DATA_WRRQ and CMD_FREE_DATA
@@ -38,13 +38,13 @@ class SimulatedTerminal {
 public:
     SimulatedTerminal(TerminalState& state, TerminalBehaviour behaviour, std::function<void()> persist);
 
-    TerminalResponse handle(TerminalSession& session, const protocol::Packet& request, LinkKind link);
+    TerminalResponse handle(ClientSession& session, const protocol::Packet& request, LinkKind link);
 
     bool poweredOff() const { return poweredOff_; }
 
 private:
-    TerminalResponse answer(TerminalSession& session, const protocol::Packet& request, LinkKind link);
-    TerminalResponse readRange(TerminalSession& session, const protocol::Packet& request, LinkKind link);
+    TerminalResponse answer(ClientSession& session, const protocol::Packet& request, LinkKind link);
+    TerminalResponse readRange(ClientSession& session, const protocol::Packet& request, LinkKind link);
     void record(nlohmann::json command);
 
     TerminalState& state_;

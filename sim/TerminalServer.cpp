@@ -76,7 +76,7 @@ struct StreamLink {
     int fd = -1;
     bool socket = true;
     StreamReassembler incoming;
-    TerminalSession session;
+    ClientSession session;
     std::deque<Chunk> out;
     std::size_t sentOfFront = 0;
     bool ending = false;  // a final reply is queued: take no more requests
@@ -89,7 +89,7 @@ struct Datagram {
 };
 
 struct UdpPeer {
-    TerminalSession session;
+    ClientSession session;
     // The last answered request and its reply, resent when a client retries it.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> lastRequest;  // command, reply id
     std::vector<Bytes> lastReply;
