@@ -30,7 +30,7 @@ TerminalResponse single(Packet packet, Then then = Then::Stay)
     return response;
 }
 
-// CMD_PREPARE_DATA, the bytes in CMD_DATA packets of at most `chunk` bytes, then ACK_OK.
+// CMD_PREPARE_DATA, then the bytes in CMD_DATA packets of at most `chunk` bytes.
 TerminalResponse bulkReply(const ClientSession& session, const Packet& request, ByteView bytes, std::size_t chunk)
 {
     TerminalResponse response;
@@ -40,7 +40,6 @@ TerminalResponse bulkReply(const ClientSession& session, const Packet& request, 
         const ByteView piece = bytes.subspan(at, std::min(chunk, bytes.size() - at));
         response.packets.push_back(replyTo(session, request, cmd::Data, Bytes(piece.begin(), piece.end())));
     }
-    response.packets.push_back(replyTo(session, request, cmd::AckOk));
     return response;
 }
 
@@ -218,6 +217,7 @@ TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet&
         session.tableStaged = false;
         return single(replyTo(session, request, cmd::AckOk));
     case cmd::AttLogRrq:
+        // The legacy read ends with its last CMD_DATA: no ACK_OK follows.
         return bulkReply(session, request, state_.records.bytes(), kDatagramDataLimit);
     default:
         return single(replyTo(session, request, cmd::AckUnknown));
@@ -232,5 +232,7 @@ TerminalResponse SimulatedTerminal::readRange(ClientSession& session, const Pack
         || range->size > dataset.size() - range->offset)
         return single(replyTo(session, request, cmd::AckError));
     const std::size_t chunk = link == LinkKind::Datagram ? kDatagramDataLimit : std::max<std::size_t>(range->size, 1);
-    return bulkReply(session, request, dataset.subspan(range->offset, range->size), chunk);
+    TerminalResponse response = bulkReply(session, request, dataset.subspan(range->offset, range->size), chunk);
+    response.packets.push_back(replyTo(session, request, cmd::AckOk));
+    return response;
 }

@@ -74,6 +74,31 @@ Bytes readDataset(WireClient& client, std::uint32_t rangeSize = 0)
     return dataset;
 }
 
+// Sends CMD_ATTLOG_RRQ and reads CMD_PREPARE_DATA and the CMD_DATA packets up to the
+// announced size; empty when the sequence breaks off.
+std::vector<Packet> legacyLogRead(WireClient& client)
+{
+    client.send(cmd::AttLogRrq);
+    const auto prepare = client.receive();
+    if (!prepare || prepare->command != cmd::PrepareData || !parsePrepareData(prepare->data)) {
+        ADD_FAILURE() << "no CMD_PREPARE_DATA";
+        return {};
+    }
+    std::vector<Packet> packets = {*prepare};
+    std::size_t left = *parsePrepareData(prepare->data);
+    while (left > 0) {
+        const auto packet = client.receive();
+        if (!packet || packet->command != cmd::Data || packet->data.size() > left) {
+            ADD_FAILURE() << "the legacy read broke off with " << left << " bytes to come";
+            return {};
+        }
+        EXPECT_EQ(packet->replyId, prepare->replyId);
+        left -= packet->data.size();
+        packets.push_back(*packet);
+    }
+    return packets;
+}
+
 TEST(Simulator, StartLineNamesExactlyTheListenersItOpened)
 {
     const std::string link = temporaryPath("ttyS-sim");
@@ -173,26 +198,31 @@ TEST(Simulator, ServesLargeLogsInRangesOverTcpAndInSmallDatagramsOverUdp)
     EXPECT_EQ(viaUdp, whole);
 }
 
-TEST(Simulator, LegacyLogReadSendsKilobyteChunks)
+TEST(Simulator, LegacyLogReadSendsKilobyteChunksAndNothingAfterThem)
 {
     SimProcess sim({"--records", "100"});
     ASSERT_TRUE(sim.started());
-    WireClient client = WireClient::tcp(sim.tcpPort());
-    client.connect();
-    client.send(cmd::AttLogRrq);
-    const auto prepare = client.receive();
-    ASSERT_TRUE(prepare);
-    EXPECT_EQ(prepare->command, cmd::PrepareData);
-    EXPECT_EQ(parsePrepareData(prepare->data), 4u + 100 * 40);
-    std::size_t total = 0;
-    std::optional<Packet> packet;
-    while ((packet = client.receive()) && packet->command == cmd::Data) {
-        EXPECT_LE(packet->data.size(), 1024u);
-        total += packet->data.size();
+    std::vector<WireClient> clients;
+    clients.push_back(WireClient::tcp(sim.tcpPort()));
+    clients.push_back(WireClient::udp(sim.udpPort()));
+    for (WireClient& client : clients) {
+        client.connect();
+        const std::vector<Packet> packets = legacyLogRead(client);
+        ASSERT_FALSE(packets.empty());
+        EXPECT_EQ(parsePrepareData(packets.front().data), 4u + 100 * 40);
+        std::size_t total = 0;
+        for (std::size_t i = 1; i < packets.size(); ++i) {
+            EXPECT_EQ(packets[i].command, cmd::Data);
+            EXPECT_LE(packets[i].data.size(), 1024u);
+            total += packets[i].data.size();
+        }
+        EXPECT_EQ(total, 4u + 100 * 40);
+        // The next packet answers the next request: no ACK_OK trails the data.
+        const auto version = client.request(cmd::GetVersion);
+        ASSERT_TRUE(version);
+        EXPECT_EQ(version->replyId, client.lastReplyId());
+        EXPECT_EQ(parseOptionName(version->data), "Ver 6.81  Apr 28 2015");
     }
-    ASSERT_TRUE(packet);
-    EXPECT_EQ(packet->command, cmd::AckOk);
-    EXPECT_EQ(total, 4u + 100 * 40);
 }
 
 TEST(Simulator, ABulkReplyNobodyReadsDoesNotHoldUpOtherClients)
