@@ -65,6 +65,8 @@ std::uint16_t boundPort(int fd)
     return ntohs(address.sin_port);
 }
 
+// One packet on its way out: each is its own write, as a terminal's network stack sends
+// them, since clients written against real terminals read one packet per receive.
 struct Chunk {
     Clock::time_point releaseAt;
     Bytes bytes;
@@ -128,20 +130,26 @@ struct TerminalServer::Impl {
 
     void queueStream(StreamLink& link, const TerminalResponse& response)
     {
-        if (response.packets.empty())
-            return;
-        Chunk chunk{Clock::now() + config.replyDelay, {}, response.then == TerminalResponse::Then::EndSession};
+        const auto releaseAt = Clock::now() + config.replyDelay;
+        std::uint64_t total = 0;
         for (const Packet& packet : response.packets) {
-            const std::size_t start = chunk.bytes.size();
+            Chunk chunk{releaseAt, {}, false};
             appendStreamFrame(chunk.bytes, packet);
-            emitted(chunk.bytes, start + kStreamPrefixSize);
+            emitted(chunk.bytes, kStreamPrefixSize);
+            total += chunk.bytes.size();
+            if (response.bulk && config.closeAfterBulkBytes && total > config.closeAfterBulkBytes) {
+                chunk.bytes.resize(chunk.bytes.size() - std::size_t(total - config.closeAfterBulkBytes));
+                chunk.endAfter = true;
+                link.out.push_back(std::move(chunk));
+                link.ending = true;
+                return;
+            }
+            link.out.push_back(std::move(chunk));
         }
-        if (response.bulk && config.closeAfterBulkBytes && chunk.bytes.size() > config.closeAfterBulkBytes) {
-            chunk.bytes.resize(config.closeAfterBulkBytes);
-            chunk.endAfter = true;
+        if (!response.packets.empty() && response.then == TerminalResponse::Then::EndSession) {
+            link.out.back().endAfter = true;
+            link.ending = true;
         }
-        link.ending = chunk.endAfter;
-        link.out.push_back(std::move(chunk));
     }
 
     void onStreamBytes(StreamLink& link, ByteView bytes)

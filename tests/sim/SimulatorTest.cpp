@@ -225,6 +225,29 @@ TEST(Simulator, LegacyLogReadSendsKilobyteChunksAndNothingAfterThem)
     }
 }
 
+TEST(Simulator, EveryReplyPacketTravelsInASegmentOfItsOwn)
+{
+    SimProcess sim({"--records", "100"});
+    ASSERT_TRUE(sim.started());
+    WireClient client = WireClient::tcp(sim.tcpPort());
+    client.connect();
+    std::uint32_t before = client.dataSegmentsIn();
+    const std::size_t legacyPackets = legacyLogRead(client).size();
+    EXPECT_EQ(legacyPackets, 5u) << "PREPARE_DATA and four CMD_DATA";
+    EXPECT_EQ(client.dataSegmentsIn() - before, legacyPackets);
+
+    client.send(cmd::DataWrrq, attendanceSelector());
+    const std::uint32_t size = *parseDataStat(client.receive()->data);
+    before = client.dataSegmentsIn();
+    client.send(cmd::DataRdy, encodeReadRange({0, size}));
+    for (const std::uint16_t expected : {cmd::PrepareData, cmd::Data, cmd::AckOk}) {
+        const auto packet = client.receive();
+        ASSERT_TRUE(packet);
+        EXPECT_EQ(packet->command, expected);
+    }
+    EXPECT_EQ(client.dataSegmentsIn() - before, 3u);
+}
+
 TEST(Simulator, ABulkReplyNobodyReadsDoesNotHoldUpOtherClients)
 {
     SimProcess sim({"--records", "300000"});
