@@ -200,7 +200,8 @@ TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet&
     }
     case cmd::DataWrrq: {
         const auto selector = parseTableSelector(request.data);
-        if (!selector || selector->readCommand != cmd::AttLogRrq)
+        // Older firmware has no buffered read: its log is read only with CMD_ATTLOG_RRQ.
+        if (behaviour_.legacyLogOnly || !selector || selector->readCommand != cmd::AttLogRrq)
             return single(replyTo(session, request, cmd::AckError));
         const ByteView dataset = state_.records.bytes();
         if (dataset.size() <= behaviour_.inlineDataLimit) {

@@ -30,6 +30,7 @@ struct TerminalBehaviour {
     std::uint32_t commKey = 0;
     std::optional<std::uint16_t> silentTo;
     std::size_t inlineDataLimit = 1024;  // staged tables up to this size are answered at once
+    bool legacyLogOnly = false;          // refuse CMD_DATA_WRRQ: the log is read with CMD_ATTLOG_RRQ only
 };
 
 // The terminal's answers to requests, as a real unit gives them, without any I/O.

@@ -248,6 +248,18 @@ TEST(Simulator, EveryReplyPacketTravelsInASegmentOfItsOwn)
     EXPECT_EQ(client.dataSegmentsIn() - before, 3u);
 }
 
+TEST(Simulator, LegacyLogSwitchRefusesTheBufferedRead)
+{
+    SimProcess sim({"--records", "100", "--legacy-log"});
+    ASSERT_TRUE(sim.started());
+    WireClient client = WireClient::tcp(sim.tcpPort());
+    client.connect();
+    EXPECT_EQ(client.request(cmd::DataWrrq, attendanceSelector())->command, cmd::AckError);
+    const std::vector<Packet> packets = legacyLogRead(client);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(parsePrepareData(packets.front().data), 4u + 100 * 40);
+}
+
 TEST(Simulator, ABulkReplyNobodyReadsDoesNotHoldUpOtherClients)
 {
     SimProcess sim({"--records", "300000"});
