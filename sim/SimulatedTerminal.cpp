@@ -96,8 +96,22 @@ void SimulatedTerminal::record(nlohmann::json command)
     persist_();
 }
 
+void SimulatedTerminal::setEnabled(bool enabled, std::optional<Clock::time_point> autoEnableAt)
+{
+    state_.enabled = enabled;
+    autoEnableAt_ = autoEnableAt;
+    persist_();
+}
+
+void SimulatedTerminal::enableWhenDue(Clock::time_point now)
+{
+    if (autoEnableAt_ && *autoEnableAt_ <= now)
+        setEnabled(true, std::nullopt);
+}
+
 TerminalResponse SimulatedTerminal::handle(ClientSession& session, const Packet& request, LinkKind link)
 {
+    enableWhenDue(Clock::now());
     if (behaviour_.silentTo && request.command == *behaviour_.silentTo)
         return {};
     if (poweredOff_) {
@@ -134,11 +148,21 @@ TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet&
     case cmd::Exit:
         return single(replyTo(session, request, cmd::AckOk), Then::EndSession);
     case cmd::EnableDevice:
-    case cmd::DisableDevice:
+        setEnabled(true, std::nullopt);
+        return single(replyTo(session, request, cmd::AckOk));
+    case cmd::DisableDevice: {
+        // An optional u32 asks to enable again by itself after that many seconds.
+        const std::uint32_t seconds = request.data.size() >= 4 ? readU32(request.data, 0) : 0;
+        setEnabled(false, seconds ? std::optional(Clock::now() + std::chrono::seconds(seconds)) : std::nullopt);
+        return single(replyTo(session, request, cmd::AckOk));
+    }
     case cmd::RefreshData:
     case cmd::RefreshOption:
         return single(replyTo(session, request, cmd::AckOk));
     case cmd::Restart:
+        // Rebooting unlocks the keypad: the terminal comes back enabled.
+        state_.enabled = true;
+        autoEnableAt_.reset();
         record({{"command", "restart"}});
         return {{}, false, Then::Restart};
     case cmd::PowerOff:

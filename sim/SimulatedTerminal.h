@@ -2,6 +2,7 @@
 #include "sim/TerminalState.h"
 #include "sdk/protocol/Packet.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,14 +44,22 @@ public:
 
     bool poweredOff() const { return poweredOff_; }
 
+    using Clock = std::chrono::steady_clock;
+    // When a CMD_DISABLEDEVICE with a timeout runs out, if one is pending.
+    std::optional<Clock::time_point> autoEnableAt() const { return autoEnableAt_; }
+    // Enables the terminal again once that time has come.
+    void enableWhenDue(Clock::time_point now);
+
 private:
     TerminalResponse answer(ClientSession& session, const protocol::Packet& request, LinkKind link);
     TerminalResponse readRange(ClientSession& session, const protocol::Packet& request, LinkKind link);
     void record(nlohmann::json command);
+    void setEnabled(bool enabled, std::optional<Clock::time_point> autoEnableAt);
 
     TerminalState& state_;
     TerminalBehaviour behaviour_;
     std::function<void()> persist_;
     std::mt19937 sessionIds_;
     bool poweredOff_ = false;
+    std::optional<Clock::time_point> autoEnableAt_;
 };

@@ -381,6 +381,8 @@ struct TerminalServer::Impl {
             if (!wake || at < *wake)
                 wake = at;
         };
+        if (const auto autoEnable = terminal.autoEnableAt())
+            consider(*autoEnable);
         for (const auto& [fd, link] : tcpClients)
             if (!link->out.empty())
                 consider(link->out.front().releaseAt);
@@ -490,6 +492,7 @@ void TerminalServer::run(int signalFd)
         if (s.restartRequested)
             s.restart();
         s.endRefusalWhenDue();
+        s.terminal.enableWhenDue(Clock::now());
         for (auto it = s.tcpClients.begin(); it != s.tcpClients.end();) {
             const int fd = it->first;
             const bool keep = s.flushStream(*it->second);

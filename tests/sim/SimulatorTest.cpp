@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -97,6 +98,18 @@ std::vector<Packet> legacyLogRead(WireClient& client)
         packets.push_back(*packet);
     }
     return packets;
+}
+
+// Reads the state file until `holds` is true of it or five seconds have passed.
+bool stateBecomes(const SimProcess& sim, const std::function<bool(const nlohmann::json&)>& holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!holds(sim.stateJson())) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
 }
 
 TEST(Simulator, StartLineNamesExactlyTheListenersItOpened)
@@ -362,6 +375,41 @@ TEST(Simulator, StateFileRecordsWhatClientsChanged)
     reader.connect();
     EXPECT_EQ(parseOptionPair(reader.request(cmd::OptionsRrq, encodeOptionName("LockOn"))->data)->value, "9");
     EXPECT_EQ(freeSizesField(reader.request(cmd::GetFreeSizes)->data, FreeAttendanceRecords), 2);
+}
+
+TEST(Simulator, StateFileTellsWhetherTheTerminalIsEnabled)
+{
+    const std::string state = temporaryPath("state.json");
+    std::filesystem::remove(state);
+    SimProcess sim({"--state", state, "--restart-seconds", "0"});
+    ASSERT_TRUE(sim.started());
+    auto enabled = [&sim] { return sim.stateJson()["enabled"]; };
+    EXPECT_EQ(enabled(), true);
+    {
+        WireClient client = WireClient::tcp(sim.tcpPort());
+        client.connect();
+        EXPECT_EQ(client.request(cmd::DisableDevice)->command, cmd::AckOk);
+        EXPECT_EQ(enabled(), false);
+        EXPECT_EQ(client.request(cmd::EnableDevice)->command, cmd::AckOk);
+        EXPECT_EQ(enabled(), true);
+        client.request(cmd::DisableDevice);
+        client.request(cmd::Exit);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(enabled(), false) << "a session that ends leaves the terminal locked";
+
+    // A timeout enables the terminal again by itself, with nobody asking.
+    WireClient client = WireClient::tcp(sim.tcpPort());
+    client.connect();
+    client.request(cmd::DisableDevice, u32Data(1));
+    EXPECT_EQ(enabled(), false);
+    EXPECT_TRUE(stateBecomes(sim, [](const nlohmann::json& j) { return j["enabled"] == true; }));
+
+    client.request(cmd::DisableDevice);
+    client.send(cmd::Restart);
+    EXPECT_TRUE(client.bytesUntilClosed());
+    EXPECT_TRUE(stateBecomes(sim, [](const nlohmann::json& j) { return j["enabled"] == true; }))
+        << "a restart comes back enabled";
 }
 
 TEST(Simulator, RecordsFromTheStateFileAreServedAsWritten)
