@@ -125,23 +125,23 @@ TerminalResponse SimulatedTerminal::handle(ClientSession& session, const Packet&
 
 TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet& request, LinkKind link)
 {
-    const bool keyed = behaviour_.commKey != 0;
-    switch (request.command) {
-    case cmd::Connect:
+    if (request.command == cmd::Connect) {
         // A repeated CONNECT keeps the session id.
         while (session.id == 0)
             session.id = std::uint16_t(sessionIds_());
-        return single(replyTo(session, request, keyed && !session.authorised ? cmd::AckUnauth : cmd::AckOk));
-    case cmd::Auth: {
+        return single(replyTo(session, request, keyed() && !session.authorised ? cmd::AckUnauth : cmd::AckOk));
+    }
+    // Nothing but CONNECT is taken outside a session, as on terminals: a stray datagram can
+    // neither switch the terminal off nor draw its log.
+    if (session.id == 0)
+        return single(replyTo(session, request, cmd::AckUnauth));
+    if (request.command == cmd::Auth) {
         // The scrambling real terminals apply to the key is unknown; this simulator takes
         // the key as a plain u32.
         session.authorised = request.data.size() >= 4 && readU32(request.data, 0) == behaviour_.commKey;
         return single(replyTo(session, request, session.authorised ? cmd::AckOk : cmd::AckUnauth));
     }
-    default:
-        break;
-    }
-    if (keyed && !session.authorised)
+    if (keyed() && !session.authorised)
         return single(replyTo(session, request, cmd::AckUnauth));
 
     switch (request.command) {

@@ -53,6 +53,7 @@ public:
 private:
     TerminalResponse answer(ClientSession& session, const protocol::Packet& request, LinkKind link);
     TerminalResponse readRange(ClientSession& session, const protocol::Packet& request, LinkKind link);
+    bool keyed() const { return behaviour_.commKey != 0; }
     void record(nlohmann::json command);
     void setEnabled(bool enabled, std::optional<Clock::time_point> autoEnableAt);
 
