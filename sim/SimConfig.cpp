@@ -8,7 +8,7 @@
 const char* const kSimUsage =
     "usage: yoklama-sim [--host 127.0.0.1] [--port 4370] [--tcp-only | --udp-only]\n"
     "                   [--serial-link PATH] [--state FILE] [--records N] [--seed S]\n"
-    "                   [--record-form 40|16|8] [--restart-seconds N] [--comm-key K]\n"
+    "                   [--record-form 40|16|8] [--restart-seconds N] [--comm-key K] [--legacy-log]\n"
     "                   [--delay-ms N] [--drop-udp-every N] [--close-after-bulk-bytes N]\n"
     "                   [--corrupt-checksum-every N] [--silent-to CMD]\n"
     "--records N generates N records for a new terminal; an existing --state file keeps its own.\n";
@@ -77,6 +77,10 @@ std::optional<SimConfig> parseSimArguments(const std::vector<std::string>& args,
         }
         if (arg == "--udp-only") {
             udpOnly = true;
+            continue;
+        }
+        if (arg == "--legacy-log") {
+            config.legacyLog = true;
             continue;
         }
         const auto setter = valued.find(arg);

@@ -20,6 +20,7 @@ struct SimConfig {
     protocol::RecordForm recordForm = protocol::RecordForm::Tft40;
     std::chrono::seconds restartRefusal{5};
     std::uint32_t commKey = 0;  // 0: no key, as on terminals
+    bool legacyLog = false;     // the log is served only by CMD_ATTLOG_RRQ, as on older firmware
 
     // Fault switches; 0 or unset means off.
     std::chrono::milliseconds replyDelay{0};

@@ -68,6 +68,7 @@ json stateToJson(const TerminalState& state)
         {"options", state.options},
         {"counts", counts},
         {"clockOffsetSeconds", state.clockOffsetSeconds},
+        {"enabled", state.enabled},
         {"records", records},
         {"commands", state.commands},
     };
@@ -92,6 +93,8 @@ void applyStateJson(TerminalState& state, const json& file)
                 state.counts.*field = file.at("counts").at(name).get<std::int32_t>();
     if (file.contains("clockOffsetSeconds"))
         state.clockOffsetSeconds = file.at("clockOffsetSeconds").get<std::int64_t>();
+    if (file.contains("enabled"))
+        state.enabled = file.at("enabled").get<bool>();
     if (file.contains("records")) {
         for (const json& r : file.at("records")) {
             const std::string timeText = r.at("time").get<std::string>();

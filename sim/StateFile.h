@@ -5,7 +5,7 @@
 #include <string>
 
 // The state file: JSON with "identity", "options", "counts", "clockOffsetSeconds",
-// "records" ({"user", "verify", "state", "time": "YYYY-MM-DD HH:MM:SS", "workcode"}) and
+// "enabled", "records" ({"user", "verify", "state", "time": "YYYY-MM-DD HH:MM:SS", "workcode"}) and
 // "commands" (what clients made the terminal do).
 
 nlohmann::json stateToJson(const TerminalState& state);

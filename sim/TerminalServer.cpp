@@ -65,6 +65,8 @@ std::uint16_t boundPort(int fd)
     return ntohs(address.sin_port);
 }
 
+// One packet on its way out: each is its own write, as a terminal's network stack sends
+// them, since clients written against real terminals read one packet per receive.
 struct Chunk {
     Clock::time_point releaseAt;
     Bytes bytes;
@@ -76,7 +78,7 @@ struct StreamLink {
     int fd = -1;
     bool socket = true;
     StreamReassembler incoming;
-    TerminalSession session;
+    ClientSession session;
     std::deque<Chunk> out;
     std::size_t sentOfFront = 0;
     bool ending = false;  // a final reply is queued: take no more requests
@@ -89,7 +91,7 @@ struct Datagram {
 };
 
 struct UdpPeer {
-    TerminalSession session;
+    ClientSession session;
     // The last answered request and its reply, resent when a client retries it.
     std::optional<std::pair<std::uint16_t, std::uint16_t>> lastRequest;  // command, reply id
     std::vector<Bytes> lastReply;
@@ -128,20 +130,26 @@ struct TerminalServer::Impl {
 
     void queueStream(StreamLink& link, const TerminalResponse& response)
     {
-        if (response.packets.empty())
-            return;
-        Chunk chunk{Clock::now() + config.replyDelay, {}, response.then == TerminalResponse::Then::EndSession};
+        const auto releaseAt = Clock::now() + config.replyDelay;
+        std::uint64_t total = 0;
         for (const Packet& packet : response.packets) {
-            const std::size_t start = chunk.bytes.size();
+            Chunk chunk{releaseAt, {}, false};
             appendStreamFrame(chunk.bytes, packet);
-            emitted(chunk.bytes, start + kStreamPrefixSize);
+            emitted(chunk.bytes, kStreamPrefixSize);
+            total += chunk.bytes.size();
+            if (response.bulk && config.closeAfterBulkBytes && total > config.closeAfterBulkBytes) {
+                chunk.bytes.resize(chunk.bytes.size() - std::size_t(total - config.closeAfterBulkBytes));
+                chunk.endAfter = true;
+                link.out.push_back(std::move(chunk));
+                link.ending = true;
+                return;
+            }
+            link.out.push_back(std::move(chunk));
         }
-        if (response.bulk && config.closeAfterBulkBytes && chunk.bytes.size() > config.closeAfterBulkBytes) {
-            chunk.bytes.resize(config.closeAfterBulkBytes);
-            chunk.endAfter = true;
+        if (!response.packets.empty() && response.then == TerminalResponse::Then::EndSession) {
+            link.out.back().endAfter = true;
+            link.ending = true;
         }
-        link.ending = chunk.endAfter;
-        link.out.push_back(std::move(chunk));
     }
 
     void onStreamBytes(StreamLink& link, ByteView bytes)
@@ -373,6 +381,8 @@ struct TerminalServer::Impl {
             if (!wake || at < *wake)
                 wake = at;
         };
+        if (const auto autoEnable = terminal.autoEnableAt())
+            consider(*autoEnable);
         for (const auto& [fd, link] : tcpClients)
             if (!link->out.empty())
                 consider(link->out.front().releaseAt);
@@ -482,6 +492,7 @@ void TerminalServer::run(int signalFd)
         if (s.restartRequested)
             s.restart();
         s.endRefusalWhenDue();
+        s.terminal.enableWhenDue(Clock::now());
         for (auto it = s.tcpClients.begin(); it != s.tcpClients.end();) {
             const int fd = it->first;
             const bool keep = s.flushStream(*it->second);

@@ -29,6 +29,7 @@ struct TerminalState {
     std::map<std::string, std::string> options;   // settings: read and write
     DeviceCounts counts;
     std::int64_t clockOffsetSeconds = 0;  // terminal clock = host local time + this
+    bool enabled = true;  // false while a client holds keypad, sensor and display locked
     AttendanceDataset records{protocol::RecordForm::Tft40};
     nlohmann::json commands = nlohmann::json::array();  // what clients made it do, in order
 };

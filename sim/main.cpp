@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     TerminalBehaviour behaviour;
     behaviour.commKey = config->commKey;
     behaviour.silentTo = config->silentTo;
+    behaviour.legacyLogOnly = config->legacyLog;
     SimulatedTerminal terminal(state, behaviour, persist);
     try {
         TerminalServer server(*config, terminal);

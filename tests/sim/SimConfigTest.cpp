@@ -11,7 +11,8 @@ TEST(SimArguments, ReadsEverySwitch)
                                            "--seed", "9", "--record-form", "16", "--restart-seconds", "0",
                                            "--comm-key", "7", "--delay-ms", "250", "--drop-udp-every", "10",
                                            "--close-after-bulk-bytes", "5000", "--corrupt-checksum-every", "3",
-                                           "--silent-to", "201", "--state", "s.json", "--serial-link", "ttyX"},
+                                           "--silent-to", "201", "--state", "s.json", "--serial-link", "ttyX",
+                                           "--legacy-log"},
                                           error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->host, "127.0.0.2");
@@ -30,6 +31,7 @@ TEST(SimArguments, ReadsEverySwitch)
     EXPECT_EQ(config->silentTo, 201);
     EXPECT_EQ(config->statePath, "s.json");
     EXPECT_EQ(config->serialLinkPath, "ttyX");
+    EXPECT_TRUE(config->legacyLog);
 }
 
 TEST(SimArguments, RefusesBadArgumentsWithAReason)

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -145,6 +146,15 @@ std::optional<Packet> WireClient::connect()
     if (reply)
         sessionId_ = reply->sessionId;
     return reply;
+}
+
+std::uint32_t WireClient::dataSegmentsIn() const
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return 0;
+    return info.tcpi_data_segs_in;
 }
 
 std::optional<std::size_t> WireClient::bytesUntilClosed(std::chrono::milliseconds timeout)

@@ -39,6 +39,10 @@ public:
     // link stayed open past the timeout.
     std::optional<std::size_t> bytesUntilClosed(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+    // TCP: the data segments this connection has received so far, as the kernel counts them;
+    // shows where the sender's writes began and ended.
+    std::uint32_t dataSegmentsIn() const;
+
     std::uint16_t sessionId() const { return sessionId_; }
     std::uint16_t lastReplyId() const { return std::uint16_t(nextReplyId_ - 1); }
 
