@@ -87,6 +87,8 @@ TEST(SdkFaults, ConnectionCutMidTransferDeliversNothing)
     int32_t v[9];
     EXPECT_FALSE(sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
     EXPECT_EQ(user, "untouched");
+    // The connection is gone, the lock is not: a short session of its own lifted it.
+    EXPECT_TRUE(terminal.state().at("enabled"));
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
     EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);

@@ -240,6 +240,7 @@ TEST_P(SdkOverLink, DownloadsEveryRecordAndReleasesTheLog)
     const auto expected = recordsInState(terminal.state());
     ASSERT_EQ(expected.size(), 2500u);
     EXPECT_EQ(downloadLog(sdk), expected);
+    EXPECT_TRUE(terminal.state().at("enabled")) << "the terminal is unlocked before the records are walked";
     EXPECT_TRUE(sdk.FinishLogRead(1));
     std::string user;
     int32_t v[9];
@@ -294,6 +295,24 @@ TEST(SdkRecordForms, DecodesEveryForm)
         const auto expected = recordsInState(terminal.state());
         ASSERT_EQ(expected.size(), 300u);
         EXPECT_EQ(downloadLog(sdk), expected);
+    }
+}
+
+// An older terminal that serves its log only through the legacy read, over every link.
+TEST(SdkRecordForms, ReadsALegacyLogOverEveryLink)
+{
+    for (const Link link : {Link::Tcp, Link::Udp, Link::Serial}) {
+        SCOPED_TRACE(linkName(link));
+        SimTerminal terminal(link, {"--records", "2500", "--seed", "3", "--legacy-log"});
+        ASSERT_TRUE(terminal.started());
+        ProtocolSdk sdk(comLinkDirectory(), quickTimings());
+        ASSERT_TRUE(terminal.connect(sdk));
+        EXPECT_EQ(downloadLog(sdk), recordsInState(terminal.state())) << lastError(sdk);
+        EXPECT_TRUE(terminal.state().at("enabled"));
+        // The session goes on after the read.
+        int32_t records = 0;
+        EXPECT_TRUE(sdk.GetDeviceStatus(1, 6, records)) << lastError(sdk);
+        EXPECT_EQ(records, 2500);
     }
 }
 
