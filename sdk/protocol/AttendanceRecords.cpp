@@ -147,19 +147,22 @@ std::optional<RecordForm> detectRecordForm(ByteView records, std::optional<std::
 {
     if (records.empty())
         return RecordForm::Tft40;
+    if (countFromFreeSizes && *countFromFreeSizes > 0 && records.size() % std::uint64_t(*countFromFreeSizes) == 0)
+        if (auto counted = formOfSize(records.size() / std::uint64_t(*countFromFreeSizes)))
+            return counted;
     std::vector<RecordForm> candidates;
-    if (countFromFreeSizes && *countFromFreeSizes > 0
-        && records.size() % std::uint64_t(*countFromFreeSizes) == 0)
-        if (auto hinted = formOfSize(records.size() / std::uint64_t(*countFromFreeSizes)))
-            candidates.push_back(*hinted);
     if (platform.find("TFT") != std::string_view::npos)
         candidates.push_back(RecordForm::Tft40);
     for (RecordForm form : {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8})
-        candidates.push_back(form);
+        if (records.size() % recordSize(form) == 0)
+            candidates.push_back(form);
+    if (candidates.empty())
+        return std::nullopt;
     for (RecordForm form : candidates)
-        if (records.size() % recordSize(form) == 0 && mostlyPlausible(records, form))
+        if (mostlyPlausible(records, form))
             return form;
-    return std::nullopt;
+    // Odd contents are the terminal's to explain; they never cost the whole log.
+    return candidates.front();
 }
 
 } // namespace protocol

@@ -52,10 +52,11 @@ std::optional<AttendanceRecord> decodeRecord(ByteView records, RecordForm form, 
 // A non-empty printable user id, a time in 2000-2099 and a state 0-5.
 bool isPlausible(const AttendanceRecord& record);
 
-// Tells which form `records` holds (§12.5): the count from the free sizes when it divides
-// the byte total, then a "TFT" platform's 40 bytes, then 40, 16 and 8 in turn; a candidate
-// is taken when its size divides the total and nearly all sampled records are plausible.
-// Empty records give Tft40. nullopt when no form fits.
+// Tells which form `records` holds (§12.5). A count from the free sizes that makes the byte
+// total a whole number of records of one form decides alone, whatever the records hold.
+// Otherwise the forms whose size divides the total are tried, a "TFT" platform's 40 bytes
+// first, then 40, 16 and 8: the first whose sampled records are nearly all plausible is
+// taken, else the first of them. Empty records give Tft40; nullopt when no size divides.
 std::optional<RecordForm> detectRecordForm(ByteView records, std::optional<std::int64_t> countFromFreeSizes,
                                            std::string_view platform = {});
 

@@ -103,19 +103,27 @@ TEST(RecordFormDetection, FindsEachFormWithAndWithoutTheCount)
     }
 }
 
-TEST(RecordFormDetection, ACountThatDisagreesWithTheContentGivesWay)
+TEST(RecordFormDetection, ACountThatFixesTheFormDecidesOverTheContent)
 {
-    // 10 x 8-byte records = 80 bytes = 2 x 40: a stale count of 2 must not win.
+    // 10 x 8-byte records = 80 bytes = 2 x 40: a count of 2 says 40 bytes, whatever they hold.
     const Bytes bytes = recordsOf(plausibleLog(10), RecordForm::Compact8);
-    EXPECT_EQ(detectRecordForm(bytes, 2), RecordForm::Compact8);
-    EXPECT_EQ(detectRecordForm(bytes, 2, "ZEM760_TFT"), RecordForm::Compact8);
+    EXPECT_EQ(detectRecordForm(bytes, 2), RecordForm::Tft40);
+    EXPECT_EQ(detectRecordForm(bytes, 10, "ZEM760_TFT"), RecordForm::Compact8);
 }
 
-TEST(RecordFormDetection, GivesUpWhenNothingFits)
+TEST(RecordFormDetection, ImplausibleContentsStillGetAForm)
+{
+    const Bytes garbage(80, 0xFF);  // every state 255, every year past 2099
+    EXPECT_EQ(detectRecordForm(garbage, 5), RecordForm::Extended16);
+    EXPECT_EQ(detectRecordForm(garbage, std::nullopt), RecordForm::Tft40);
+    EXPECT_EQ(detectRecordForm(Bytes(48, 0xFF), std::nullopt), RecordForm::Extended16);  // 48 = 3 x 16
+}
+
+TEST(RecordFormDetection, GivesUpWhenNoSizeDivides)
 {
     EXPECT_EQ(detectRecordForm({}, 0), RecordForm::Tft40);
-    EXPECT_FALSE(detectRecordForm(Bytes(12, 0), 1).has_value());  // no record size divides 12
-    EXPECT_FALSE(detectRecordForm(Bytes(80, 0xFF), 2).has_value());  // every state 255, every year past 2099
+    EXPECT_FALSE(detectRecordForm(Bytes(12, 0), 1).has_value());
+    EXPECT_FALSE(detectRecordForm(Bytes(12, 0), std::nullopt).has_value());
 }
 
 } // namespace

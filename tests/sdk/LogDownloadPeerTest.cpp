@@ -133,6 +133,26 @@ TEST(LogDownloadFromPeer, FallsBackToTheLegacyReadWhenStagingIsRefused)
     }
 }
 
+// Records that look like no terminal's still load when the free sizes' count fixes their form.
+TEST(LogDownloadFromPeer, ImplausibleRecordsLoadWhenTheCountFixesTheirForm)
+{
+    Bytes dataset;
+    protocol::appendU32(dataset, 4000);
+    dataset.resize(4004, 0xFF);  // user ids of 0xFF bytes, state 255, years past 2099
+    struct Case {
+        std::int32_t count;
+        std::size_t records;
+    };
+    for (const Case c : {Case{100, 100}, Case{250, 250}}) {
+        SCOPED_TRACE(c.count);
+        LogTerminalPeer peer({.dataset = dataset, .count = c.count});
+        ProtocolSdk sdk({}, quickTimings());
+        ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+        ASSERT_TRUE(sdk.LoadAttendanceLog(1)) << lastError(sdk);
+        EXPECT_EQ(walkLog(sdk).size(), c.records);
+    }
+}
+
 // The terminal gets its keypad back as soon as the log is in memory, whatever the load came
 // to; walking the records and finishing the read touch the terminal no more.
 TEST(LogDownloadFromPeer, LoadReleasesTheTerminalAtOnce)
