@@ -369,8 +369,10 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
 {
     log_.reset();
     return run([&](TerminalSession& session) {
-        // The free sizes' record count tells the record form apart; the form can still be
-        // found without it.
+        hold_.begin(session);
+        // The free sizes' record count fixes the record form and checks the log; it is read
+        // with the terminal locked, so no record comes between it and the log. Without it
+        // the form is found from the records.
         std::optional<std::int64_t> count;
         try {
             count = protocol::freeSizesField(session.request(cmd::GetFreeSizes), protocol::FreeAttendanceRecords);
@@ -378,7 +380,6 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
             if (failure.code < 0)
                 throw;
         }
-        hold_.begin(session);
         auto table = readStagedTable(session, protocol::attendanceSelector());
         if (!table)
             table = readLegacyLog(session);

@@ -64,7 +64,7 @@ std::optional<ByteView> datasetRecords(ByteView dataset)
     if (dataset.size() < 4)
         return std::nullopt;
     const std::uint32_t total = readU32(dataset, 0);
-    if (total > dataset.size() - 4)
+    if (total != dataset.size() - 4)
         return std::nullopt;
     return dataset.subspan(4, total);
 }
@@ -145,11 +145,16 @@ std::optional<RecordForm> formOfSize(std::size_t size)
 std::optional<RecordForm> detectRecordForm(ByteView records, std::optional<std::int64_t> countFromFreeSizes,
                                            std::string_view platform)
 {
+    if (countFromFreeSizes) {
+        const std::int64_t count = *countFromFreeSizes;
+        if (count == 0 || records.empty())
+            return count == 0 && records.empty() ? std::optional(RecordForm::Tft40) : std::nullopt;
+        if (count < 0 || records.size() % std::uint64_t(count) != 0)
+            return std::nullopt;
+        return formOfSize(records.size() / std::uint64_t(count));
+    }
     if (records.empty())
         return RecordForm::Tft40;
-    if (countFromFreeSizes && *countFromFreeSizes > 0 && records.size() % std::uint64_t(*countFromFreeSizes) == 0)
-        if (auto counted = formOfSize(records.size() / std::uint64_t(*countFromFreeSizes)))
-            return counted;
     std::vector<RecordForm> candidates;
     if (platform.find("TFT") != std::string_view::npos)
         candidates.push_back(RecordForm::Tft40);

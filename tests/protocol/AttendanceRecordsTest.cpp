@@ -71,12 +71,13 @@ TEST(AttendanceRecords, LongUserIdsAreCutToTheField)
     EXPECT_EQ(decodeRecord(recordsOf({record}, RecordForm::Tft40), RecordForm::Tft40, 0)->userId, std::string(24, '9'));
 }
 
-TEST(AttendanceRecords, DatasetHeaderMustCoverItsRecords)
+TEST(AttendanceRecords, DatasetHeaderMustMatchItsRecords)
 {
     EXPECT_FALSE(datasetRecords(hex("28 00 00")).has_value());
     EXPECT_FALSE(datasetRecords(join({hex("29 00 00 00"), zeros(40)})).has_value());
     EXPECT_EQ(datasetRecords(join({hex("28 00 00 00"), zeros(40)}))->size(), 40u);
-    EXPECT_EQ(datasetRecords(join({hex("08 00 00 00"), zeros(40)}))->size(), 8u);
+    // A header that leaves records out would lose them without a word.
+    EXPECT_FALSE(datasetRecords(join({hex("08 00 00 00"), zeros(40)})).has_value());
 }
 
 // Records a real terminal might hold: several users, times over a few years, states 0-5.
@@ -98,9 +99,15 @@ TEST(RecordFormDetection, FindsEachFormWithAndWithoutTheCount)
         const Bytes bytes = recordsOf(log, form);
         EXPECT_EQ(detectRecordForm(bytes, std::int64_t(log.size())), form) << recordSize(form);
         EXPECT_EQ(detectRecordForm(bytes, std::nullopt), form) << recordSize(form);
-        EXPECT_EQ(detectRecordForm(bytes, 0), form) << recordSize(form);
-        EXPECT_EQ(detectRecordForm(bytes, 7), form) << recordSize(form) << ", count that does not divide";
     }
+}
+
+TEST(RecordFormDetection, ACountThatDisagreesWithTheRecordsFitsNoForm)
+{
+    const Bytes bytes = recordsOf(plausibleLog(40), RecordForm::Tft40);
+    for (std::int64_t count : {0, 7, 41, 1600, -40})
+        EXPECT_FALSE(detectRecordForm(bytes, count).has_value()) << count;
+    EXPECT_FALSE(detectRecordForm({}, 3).has_value());
 }
 
 TEST(RecordFormDetection, ACountThatFixesTheFormDecidesOverTheContent)

@@ -153,6 +153,34 @@ TEST(LogDownloadFromPeer, ImplausibleRecordsLoadWhenTheCountFixesTheirForm)
     }
 }
 
+// A log whose length field, size and record count do not agree fails whole: no record is
+// dropped or made up without a word, and the terminal is released all the same.
+TEST(LogDownloadFromPeer, ALogThatDisagreesWithItselfFailsWhole)
+{
+    Bytes shortHeader = datasetOf(100);
+    shortHeader[0] = 50 * 40;  // says 50 records while 100 follow
+    struct Case {
+        const char* name;
+        Bytes dataset;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {"length field short of the records", shortHeader, 100},
+        {"count one short", datasetOf(100), 99},
+        {"count of none", datasetOf(100), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogTerminalPeer peer({.dataset = c.dataset, .count = c.count});
+        ProtocolSdk sdk({}, quickTimings());
+        ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+        EXPECT_FALSE(sdk.LoadAttendanceLog(1));
+        EXPECT_EQ(lastError(sdk), sdkerror::MalformedReply);
+        EXPECT_TRUE(walkLog(sdk).empty());
+        EXPECT_EQ(peer.commands().back(), cmd::EnableDevice);
+    }
+}
+
 // The terminal gets its keypad back as soon as the log is in memory, whatever the load came
 // to; walking the records and finishing the read touch the terminal no more.
 TEST(LogDownloadFromPeer, LoadReleasesTheTerminalAtOnce)
