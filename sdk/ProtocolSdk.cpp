@@ -204,9 +204,7 @@ bool ProtocolSdk::ReadDeviceInfo(int32_t, int32_t item, int32_t& value)
             value = setting->fixedValue;
             return;
         }
-        const std::int32_t stored = parseOptionInteger(readOption(session, setting->option));
-        // A rate outside the pick list is given as it is, so the operator sees it.
-        value = item == kBaudRateSetting ? indexOfBaudRate(stored).value_or(stored) : stored;
+        value = settingValue(*setting, parseOptionInteger(readOption(session, setting->option)));
     });
 }
 
@@ -216,14 +214,10 @@ bool ProtocolSdk::SetDeviceInfo(int32_t, int32_t item, int32_t value)
         const auto setting = deviceSetting(item);
         if (!setting || setting->kind != DeviceSetting::Kind::Option)
             throw TerminalFailure{sdkerror::NotSupported};
-        std::int32_t stored = value;
-        if (item == kBaudRateSetting) {
-            const auto rate = baudRateOfIndex(value);
-            if (!rate)
-                throw TerminalFailure{sdkerror::InvalidArgument};
-            stored = *rate;
-        }
-        writeOption(session, setting->option, std::to_string(stored));
+        const auto stored = storedValue(*setting, value);
+        if (!stored)
+            throw TerminalFailure{setting->uncodedWriteError};
+        writeOption(session, setting->option, std::to_string(*stored));
     });
 }
 

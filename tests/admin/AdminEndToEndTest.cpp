@@ -101,14 +101,14 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
     EXPECT_EQ(memoLines().last(), "SetDeviceInfo OK");
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(' ').toStdString();
     json expected = InitialOptions;
-    expected["Language"] = "0";
+    expected["Language"] = "97";  // English's code on the terminal
     expected["AutoPowerOff"] = std::to_string(6 * 256 + 45);
     expected["HiSpeedNet"] = "5";
     const json options = state().at("options");
     for (const auto& [name, value] : expected.items())
         EXPECT_EQ(options.at(name), value) << name;
     EXPECT_EQ(commands(), json::parse(R"([
-        {"command": "set option", "option": "Language=0"},
+        {"command": "set option", "option": "Language=97"},
         {"command": "set option", "option": "AutoPowerOff=1581"},
         {"command": "set option", "option": "HiSpeedNet=5"}])"));
 

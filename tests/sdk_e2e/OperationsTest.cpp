@@ -136,8 +136,9 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
         int item;
         int32_t value;  // what the terminal's defaults give
     };
-    // 9: 115200 baud is the last pick-list entry; 10-12 are fixed on these terminals.
-    for (const Read r : {Read{2, 1}, Read{3, 97}, Read{5, 5}, Read{9, 6}, Read{10, 0}, Read{11, 0}, Read{12, 1},
+    // 3: English (code 97) is the first pick-list entry; 9: 115200 baud is the last; 10-12
+    // are fixed on these terminals.
+    for (const Read r : {Read{2, 1}, Read{3, 0}, Read{5, 5}, Read{9, 6}, Read{10, 0}, Read{11, 0}, Read{12, 1},
                          Read{18, 88}, Read{22, 65535}, Read{29, 8}, Read{32, 10}, Read{35, 0}}) {
         int32_t value = -1;
         EXPECT_TRUE(sdk.ReadDeviceInfo(1, r.item, value)) << "item " << r.item;
@@ -152,6 +153,7 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
     };
     const Write writes[] = {
         {5, 7, 0, "LockOn=7"},          {9, 3, 0, "RS232BaudRate=9600"}, {31, 20, 0, "TOState=20"},
+        {3, 0, 0, "Language=97"},       {3, 1, sdkerror::NotSupported, nullptr},
         {9, 7, sdkerror::InvalidArgument, nullptr}, {9, -1, sdkerror::InvalidArgument, nullptr},
         {1, 5, sdkerror::NotSupported, nullptr},     {10, 1, sdkerror::NotSupported, nullptr},
         {11, 1, sdkerror::NotSupported, nullptr},    {12, 0, sdkerror::NotSupported, nullptr},
@@ -168,7 +170,8 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
     for (const auto& c : state.at("commands"))
         if (c.at("command") == "set option")
             written.push_back(c.at("option"));
-    EXPECT_EQ(written, (std::vector<std::string>{"SDKBuild=1", "LockOn=7", "RS232BaudRate=9600", "TOState=20"}));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"SDKBuild=1", "LockOn=7", "RS232BaudRate=9600", "TOState=20", "Language=97"}));
 
     int32_t value = -1;
     EXPECT_TRUE(sdk.ReadDeviceInfo(1, 9, value));
