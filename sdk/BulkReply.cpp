@@ -1,5 +1,7 @@
 #include "sdk/BulkReply.h"
 
+#include <algorithm>
+
 #include "sdk/TerminalFailure.h"
 #include "sdk/protocol/BulkTransfer.h"
 #include "sdk/protocol/Commands.h"
@@ -15,10 +17,25 @@ std::chrono::milliseconds silenceOf(const TerminalSession& session)
     return session.isDatagram() ? session.timings().firstResend * 4 : session.timings().betweenPackets;
 }
 
+// Makes room for `bytes` more, doubling as a vector does but never past the whole download,
+// and jumping to it once doubling would come near: a 40 MB log never holds 64 MB, nor 32 MB
+// and 40 MB at once while it moves. A size the terminal merely announced costs nothing until
+// bytes back it.
+void makeRoom(protocol::Bytes& into, std::size_t bytes, std::uint64_t whole)
+{
+    const std::size_t needed = into.size() + bytes;
+    if (needed <= into.capacity())
+        return;
+    std::size_t room = std::max(needed, into.capacity() * 2);
+    if (room > whole / 2)
+        room = std::max<std::size_t>(needed, std::size_t(whole));
+    into.reserve(room);
+}
+
 } // namespace
 
 BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::optional<std::uint32_t> asked,
-                    protocol::Bytes& into)
+                    protocol::Bytes& into, DownloadWatch& watch)
 {
     const bool datagram = session.isDatagram();
     const auto silence = silenceOf(session);
@@ -34,17 +51,23 @@ BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::option
     for (;;) {
         if (size && into.size() - start == *size)
             return BulkEnd::Complete;
-        auto packet = session.nextPacket(heard, silence);
-        if (!packet)
+        auto packet = session.nextPacket(Deadline::earlier(heard, watch.stalledAt()), silence);
+        if (!packet) {
+            if (watch.stalledAt().expired())
+                throw TerminalFailure{sdkerror::Timeout};
             return lost(sdkerror::Timeout);
+        }
         if (packet->replyId != replyId)
             continue;
         heard = Deadline(silence);
+        watch.arrived(packet->data.size());
         switch (packet->command) {
         case cmd::PrepareData: {
             const auto announced = protocol::parsePrepareData(packet->data);
             if (!announced || *announced > kMaxTableSize || (size && *announced != *size))
                 throw TerminalFailure{sdkerror::MalformedReply};
+            if (!asked)
+                watch.expect(*announced);
             size = announced;
             break;
         }
@@ -55,6 +78,7 @@ BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::option
             }
             if (packet->data.size() > *size - (into.size() - start))
                 return lost(sdkerror::MalformedReply);
+            makeRoom(into, packet->data.size(), watch.expected());
             into.insert(into.end(), packet->data.begin(), packet->data.end());
             break;
         case cmd::AckOk:

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "sdk/DownloadWatch.h"
 #include "sdk/TerminalSession.h"
 
 // Far beyond any terminal's capacity (a million 40-byte records is 40 MB); a larger size
@@ -19,7 +20,9 @@ enum class BulkEnd {
 // number. `asked` is the size requested, which an announcement must repeat; without it, a
 // CMD_DATA before any announcement is the whole answer. A size over kMaxTableSize fails -4. An ACK_OK after the last byte is not
 // waited for: it is passed over later as a packet of an earlier request.
+// Without `asked`, the announced size is the whole download's. `into` grows as bytes come,
+// up to the whole download's size.
 // On a stream, silence fails with -3 and an answer cut short or overlong with -4; on a
-// datagram link both mean a lost packet.
+// datagram link both mean a lost packet. A stalled download fails with -3 on either.
 BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::optional<std::uint32_t> asked,
-                    protocol::Bytes& into);
+                    protocol::Bytes& into, DownloadWatch& watch);

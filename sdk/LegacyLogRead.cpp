@@ -11,12 +11,12 @@ constexpr int kAttempts = 3;
 
 } // namespace
 
-protocol::Bytes readLegacyLog(TerminalSession& session)
+protocol::Bytes readLegacyLog(TerminalSession& session, DownloadWatch& watch)
 {
     protocol::Bytes table;
     for (int attempt = 1;; ++attempt) {
         const std::uint16_t replyId = session.sendRequest(protocol::cmd::AttLogRrq, {});
-        if (receiveBulk(session, replyId, std::nullopt, table) == BulkEnd::Complete)
+        if (receiveBulk(session, replyId, std::nullopt, table, watch) == BulkEnd::Complete)
             return table;
         table.clear();
         if (attempt == kAttempts)

@@ -374,9 +374,10 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
             if (failure.code < 0)
                 throw;
         }
-        auto table = readStagedTable(session, protocol::attendanceSelector());
+        DownloadWatch watch(timings_.progressWindow);
+        auto table = readStagedTable(session, protocol::attendanceSelector(), watch);
         if (!table)
-            table = readLegacyLog(session);
+            table = readLegacyLog(session, watch);
         // The log is in memory: the terminal goes back to its users at once.
         hold_.release(session, Deadline::never());
         log_ = LoadedAttendanceLog::fromTable(std::move(*table), count);

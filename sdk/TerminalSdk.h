@@ -26,7 +26,9 @@ inline constexpr std::int32_t NotSupported = -100;          // not supported by 
 // The terminal operations the window calls. Every call is synchronous, returns true on
 // success, and never throws; after a failure LastErrorCode() gives one of the numbers above.
 // A terminal that stops answering fails a call within 10 seconds; loading the attendance
-// log is timed between packets, so a long transfer that keeps moving is not cut off.
+// log is timed between packets, so a long transfer that keeps moving is not cut off, while
+// one that trickles is: each packet must be whole within 5 seconds of its first byte, and
+// the download must gain 1 KiB in every 10 seconds.
 // machineNumber is the caller's current machine number. Texts are UTF-8.
 // An "out" text is emptied first; an "in/out" text is left as it came when the call fails.
 class TerminalSdk {

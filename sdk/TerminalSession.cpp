@@ -135,6 +135,11 @@ std::optional<Packet> TerminalSession::awaitReply(std::optional<std::uint16_t> r
                 continue;
             return packet;
         case TransportStatus::Timeout:
+            // A packet left half-way leaves no boundary to read the next one from.
+            if (channel_->streamBroken()) {
+                lost_ = true;
+                channel_->close();
+            }
             return std::nullopt;
         case TransportStatus::Garbled:
         case TransportStatus::BadChecksum:

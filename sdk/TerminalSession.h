@@ -9,7 +9,7 @@
 
 // How long the terminal layer waits. Every operation on a terminal that stops answering
 // fails within `operation`; a bulk transfer is timed between packets instead, so a long
-// transfer that keeps moving runs to its end.
+// transfer that keeps moving runs to its end, while one that trickles does not.
 struct SessionTimings {
     std::chrono::milliseconds connect{3000};         // one TCP connection attempt
     std::chrono::milliseconds reply{5000};           // the whole reply to one request
@@ -17,6 +17,7 @@ struct SessionTimings {
     std::chrono::milliseconds betweenPackets{5000};  // silence that ends a bulk transfer
     std::chrono::milliseconds firstResend{250};      // UDP: silence before a request is sent again
     std::chrono::milliseconds goodbye{1000};         // each request while ending a session
+    std::chrono::milliseconds progressWindow{10000}; // a download gaining under 1 KiB in it fails
 };
 
 // One session with a terminal over a packet channel: session and reply ids, every reply
@@ -43,6 +44,8 @@ public:
     // False once the connection is lost or its byte stream garbled.
     bool usable() const { return !lost_; }
     bool isDatagram() const { return channel_->isDatagram(); }
+    // The bytes a second the link carries at most; 0 when it sets no such limit.
+    std::uint32_t bytesPerSecond() const { return channel_->bytesPerSecond(); }
 
     // One request; the data of its CMD_ACK_OK (or CMD_ACK_DATA) reply. A refusal throws
     // the terminal's reply code, anything else -4.

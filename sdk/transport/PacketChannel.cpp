@@ -67,9 +67,12 @@ TransportStatus PacketChannel::receive(protocol::Packet& packet, const Deadline&
     }
     if (streamBroken_)
         return TransportStatus::Garbled;
+    const Deadline silence = Deadline::earlier(whole, Deadline(gap));
     for (;;) {
         switch (reassembler_.next(packetBytes_)) {
         case protocol::StreamReassembler::Status::Packet:
+            // Bytes left over began the next packet just now.
+            packetDue_ = Deadline(gap);
             return decode(packetBytes_, packet);
         case protocol::StreamReassembler::Status::NeedMore:
             break;
@@ -77,10 +80,16 @@ TransportStatus PacketChannel::receive(protocol::Packet& packet, const Deadline&
             streamBroken_ = true;
             return TransportStatus::Garbled;
         }
+        const bool begun = reassembler_.buffered() > 0;
         std::size_t received = 0;
-        const auto status = transport_->receive(receiveBuffer_, received, Deadline::earlier(whole, Deadline(gap)));
+        const auto status =
+            transport_->receive(receiveBuffer_, received, begun ? Deadline::earlier(whole, packetDue_) : silence);
+        if (status == TransportStatus::Timeout && begun && packetDue_.expired())
+            streamBroken_ = true;
         if (status != TransportStatus::Ok)
             return status;
+        if (!begun)
+            packetDue_ = Deadline(gap);
         reassembler_.feed(protocol::ByteView(receiveBuffer_.data(), received));
     }
 }

@@ -16,13 +16,16 @@ public:
     TransportStatus open(const Deadline& deadline);
     void close();
     bool isDatagram() const { return transport_->largestFrame() != 0; }
-    // After Garbled on a byte stream the packet boundaries are lost: the connection is
-    // of no further use.
+    std::uint32_t bytesPerSecond() const { return transport_->bytesPerSecond(); }
+    // After Garbled on a byte stream, or a packet left half-way, the packet boundaries are
+    // lost: the connection is of no further use.
     bool streamBroken() const { return streamBroken_; }
 
     TransportStatus send(const protocol::Packet& packet, const Deadline& deadline);
-    // Waits for the next packet until `whole` passes, or until `gap` passes with no byte
-    // arriving, whichever comes first.
+    // Waits for the next packet until `whole` passes, or until `gap` passes before it
+    // begins, whichever comes first. On a stream a packet that has begun must be whole
+    // within `gap` of its first byte, however its bytes trickle in; when it is not, the
+    // wait ends in Timeout and the stream is broken.
     // Ok, Garbled and BadChecksum come from the packet; the rest from the transport.
     TransportStatus receive(protocol::Packet& packet, const Deadline& whole, std::chrono::milliseconds gap);
 
@@ -34,5 +37,6 @@ private:
     protocol::Bytes receiveBuffer_;
     protocol::Bytes packetBytes_;
     protocol::Bytes sendBuffer_;
+    Deadline packetDue_ = Deadline::never();  // when the packet begun on the stream must be whole
     bool streamBroken_ = false;
 };

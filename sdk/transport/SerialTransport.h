@@ -21,6 +21,8 @@ public:
     // this user may not open it, BadEndpoint for a baud rate the line cannot run at.
     TransportStatus open(const Deadline& deadline) override;
     std::size_t largestFrame() const override { return 0; }
+    // Ten bits a byte: start, eight data bits, stop.
+    std::uint32_t bytesPerSecond() const override { return std::uint32_t(baudRate_ / 10); }
 
 private:
     std::string devicePath_;

@@ -13,6 +13,7 @@ public:
     // that trying UDP instead is worthwhile.
     TransportStatus open(const Deadline& deadline) override;
     std::size_t largestFrame() const override { return 0; }
+    std::uint32_t bytesPerSecond() const override { return 0; }
 
 private:
     sockaddr_in endpoint_;

@@ -39,4 +39,6 @@ public:
                                     const Deadline& deadline) = 0;
     // The largest datagram it carries; 0 for a byte stream, which has no frames.
     virtual std::size_t largestFrame() const = 0;
+    // The bytes a second the line carries at most; 0 when the link sets no such limit.
+    virtual std::uint32_t bytesPerSecond() const = 0;
 };

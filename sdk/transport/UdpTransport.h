@@ -14,6 +14,7 @@ public:
 
     TransportStatus open(const Deadline& deadline) override;
     std::size_t largestFrame() const override { return kLargestDatagram; }
+    std::uint32_t bytesPerSecond() const override { return 0; }
 
 private:
     sockaddr_in endpoint_;

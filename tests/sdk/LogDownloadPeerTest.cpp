@@ -7,6 +7,7 @@
 
 #include "LogTerminalPeer.h"
 #include "sdk/ProtocolSdk.h"
+#include "sdk/StagedTableRead.h"
 #include "sdk/protocol/AttendanceRecords.h"
 #include "sdk/protocol/DeviceTime.h"
 
@@ -179,6 +180,56 @@ TEST(LogDownloadFromPeer, ALogThatDisagreesWithItselfFailsWhole)
         EXPECT_TRUE(walkLog(sdk).empty());
         EXPECT_EQ(peer.commands().back(), cmd::EnableDevice);
     }
+}
+
+// A download that trickles fails within bounds, however its bytes come: a packet that is not
+// whole within the silence deadline of its first byte, or whole packets that keep coming with
+// too little in them.
+TEST(LogDownloadFromPeer, ATricklingDownloadFails)
+{
+    struct Case {
+        const char* name;
+        LogTerminalOptions options;
+        std::chrono::milliseconds betweenPackets;
+        std::chrono::milliseconds progressWindow;
+    };
+    const Case cases[] = {
+        {"a 4 KB packet a byte every 2 ms", {.dataset = datasetOf(100), .count = 100, .dataChunk = 4096, .byteDelay = 2ms},
+         1500ms, 60s},
+        {"8-byte packets every 50 ms", {.dataset = datasetOf(100), .count = 100, .dataChunk = 8, .packetDelay = 50ms},
+         1500ms, 2s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogTerminalPeer peer(c.options);
+        SessionTimings timings = quickTimings();
+        timings.betweenPackets = c.betweenPackets;
+        timings.progressWindow = c.progressWindow;
+        ProtocolSdk sdk({}, timings);
+        ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(sdk.LoadAttendanceLog(1));
+        EXPECT_EQ(lastError(sdk), sdkerror::Timeout);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    }
+}
+
+// A terminal may answer a range in one packet, which must be whole within the silence
+// deadline: on a slow serial line the ranges shrink to fit.
+TEST(RangeSize, FitsHalfTheSilenceOnASlowLine)
+{
+    struct Case {
+        bool datagram;
+        std::uint32_t bytesPerSecond;
+        std::uint32_t range;
+    };
+    const Case cases[] = {
+        {false, 0, 65536}, {true, 0, 16384},  // network links
+        {false, 11520, 28800}, {false, 960, 2400}, {false, 120, 300},  // 115200, 9600, 1200 baud
+        {false, 1000000, 65536}, {false, 10, 64},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(largestRange(c.datagram, c.bytesPerSecond, 5s), c.range) << c.bytesPerSecond << " B/s";
 }
 
 // The terminal gets its keypad back as soon as the log is in memory, whatever the load came

@@ -146,6 +146,8 @@ bool LogTerminalPeer::send(int fd, const std::vector<Packet>& packets, bool data
 {
     Bytes pending;
     for (const Packet& packet : packets) {
+        if (data)
+            std::this_thread::sleep_for(options_.packetDelay);
         protocol::appendStreamFrame(pending, packet);
         if (data && options_.byteDelay.count() > 0) {
             for (std::uint8_t byte : pending) {

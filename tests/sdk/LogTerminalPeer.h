@@ -22,6 +22,7 @@ struct LogTerminalOptions {
     std::size_t dataChunk = 1024;            // bytes per CMD_DATA packet
     std::uint16_t freeDataReply = protocol::cmd::AckOk;
     std::chrono::milliseconds byteDelay{0};  // pause before each byte of a data answer
+    std::chrono::milliseconds packetDelay{0};  // pause before each packet of a data answer
     std::optional<std::uint16_t> silentFrom; // from this command on, nothing is answered
 };
 

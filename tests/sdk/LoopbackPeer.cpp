@@ -108,6 +108,7 @@ SessionTimings quickTimings()
     timings.reply = 1500ms;
     timings.operation = 3000ms;
     timings.betweenPackets = 1500ms;
+    timings.goodbye = 500ms;
     return timings;
 }
 

@@ -132,27 +132,42 @@ TEST(PacketChannel, StreamReplies)
     }
 }
 
-// A reply that trickles in keeps a bulk wait alive as long as bytes keep coming; silence
-// longer than the gap ends it.
-TEST(PacketChannel, GapDeadlineRunsBetweenBytes)
+// Silence before a packet may last the gap; once the packet has begun it must be whole
+// within the gap of its first byte, however steadily its bytes trickle in.
+TEST(PacketChannel, APacketMustBeWholeWithinTheGapOfItsFirstByte)
 {
     struct Case {
+        const char* name;
+        std::chrono::milliseconds before;        // silence before the first byte
+        std::chrono::milliseconds betweenBytes;  // the packet has 20 bytes
         std::chrono::milliseconds gap;
         TransportStatus expected;
+        bool broken;
     };
-    for (const Case c : {Case{400ms, TransportStatus::Ok}, Case{40ms, TransportStatus::Timeout}}) {
-        LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [](int fd) {
+    const Case cases[] = {
+        {"quiet, then whole at once", 300ms, 0ms, 900ms, TransportStatus::Ok, false},
+        {"quiet past the gap", 900ms, 0ms, 300ms, TransportStatus::Timeout, false},
+        {"trickled within the gap", 0ms, 10ms, 1500ms, TransportStatus::Ok, false},
+        {"trickled past the gap", 0ms, 50ms, 400ms, TransportStatus::Timeout, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [&](int fd) {
             protocol::Bytes frame;
             protocol::appendStreamFrame(frame, kTimeReply);
-            for (std::uint8_t byte : frame) {  // 20 bytes over a second
-                std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(c.before);
+            if (c.betweenBytes == 0ms)
+                return LoopbackPeer::writeAll(fd, frame);
+            for (std::uint8_t byte : frame) {
                 LoopbackPeer::writeAll(fd, protocol::ByteView(&byte, 1));
+                std::this_thread::sleep_for(c.betweenBytes);
             }
         });
         PacketChannel channel(std::make_unique<TcpTransport>(loopback(peer.port())));
         ASSERT_EQ(channel.open(Deadline(2s)), TransportStatus::Ok);
         protocol::Packet packet;
-        EXPECT_EQ(channel.receive(packet, Deadline::never(), c.gap), c.expected) << c.gap.count() << " ms";
+        EXPECT_EQ(channel.receive(packet, Deadline::never(), c.gap), c.expected);
+        EXPECT_EQ(channel.streamBroken(), c.broken);
     }
 }
 
