@@ -89,7 +89,11 @@ void TerminalSession::reopen(const Deadline& deadline)
     if (const auto status = open(deadline); status != TransportStatus::Ok)
         fail(errorNumberOf(status));
     beginOperation(deadline);
-    connect();
+    try {
+        connect();
+    } catch (const TerminalFailure& failure) {
+        fail(failure.code, true);  // half a session is none
+    }
 }
 
 void TerminalSession::end(const Deadline& whole)
