@@ -60,7 +60,6 @@ BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::option
         if (packet->replyId != replyId)
             continue;
         heard = Deadline(silence);
-        watch.arrived(packet->data.size());
         switch (packet->command) {
         case cmd::PrepareData: {
             const auto announced = protocol::parsePrepareData(packet->data);
@@ -69,17 +68,21 @@ BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::option
             if (!asked)
                 watch.expect(*announced);
             size = announced;
+            watch.received(packet->data.size(), into.size());
             break;
         }
         case cmd::Data:
             if (!size) {
+                watch.expect(packet->data.size());
                 into.insert(into.end(), packet->data.begin(), packet->data.end());
+                watch.received(packet->data.size(), into.size());
                 return BulkEnd::Complete;
             }
             if (packet->data.size() > *size - (into.size() - start))
                 return lost(sdkerror::MalformedReply);
             makeRoom(into, packet->data.size(), watch.expected());
             into.insert(into.end(), packet->data.begin(), packet->data.end());
+            watch.received(packet->data.size(), into.size());
             break;
         case cmd::AckOk:
             return lost(sdkerror::MalformedReply);  // the answer ended before its last byte

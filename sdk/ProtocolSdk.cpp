@@ -374,7 +374,7 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
             if (failure.code < 0)
                 throw;
         }
-        DownloadWatch watch(timings_.progressWindow);
+        DownloadWatch watch(timings_.progressWindow, progress_);
         auto table = readStagedTable(session, protocol::attendanceSelector(), watch);
         if (!table)
             table = readLegacyLog(session, watch);

@@ -59,6 +59,8 @@ public:
                               int32_t& workCode) override;
     bool FinishLogRead(int32_t machineNumber) override;
 
+    void setDownloadProgress(DownloadProgress progress) override { progress_ = std::move(progress); }
+
 private:
     // Runs one operation on the open session and turns a failure into LastErrorCode.
     template <class Operation> bool run(Operation&& operation);
@@ -78,5 +80,6 @@ private:
     std::string networkAddress_;  // empty on a serial session
     LogReadHold hold_;
     std::optional<LoadedAttendanceLog> log_;
+    DownloadProgress progress_;
     int32_t lastError_ = 0;
 };

@@ -60,8 +60,11 @@ std::optional<protocol::Bytes> readStagedTable(TerminalSession& session, protoco
 {
     protocol::Packet reply = session.exchange(cmd::DataWrrq, selector);
     // A small table comes at once as CMD_DATA.
-    if (reply.command == cmd::Data)
+    if (reply.command == cmd::Data) {
+        watch.expect(reply.data.size());
+        watch.received(reply.data.size(), reply.data.size());
         return std::move(reply.data);
+    }
     if (reply.command == cmd::AckError || reply.command == cmd::AckUnknown)
         return std::nullopt;
     const auto size = protocol::parseDataStat(acceptedData(std::move(reply)));

@@ -49,6 +49,38 @@ std::vector<Record> downloadLog(ProtocolSdk& sdk)
     return records;
 }
 
+// The progress reports of one terminal layer, and whether any came from another thread.
+struct ProgressReports {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;  // received, expected
+    bool fromAnotherThread = false;
+
+    explicit ProgressReports(ProtocolSdk& sdk)
+    {
+        sdk.setDownloadProgress([this, caller = std::this_thread::get_id()](std::uint64_t received,
+                                                                            std::uint64_t expected) {
+            fromAnotherThread |= std::this_thread::get_id() != caller;
+            reports.emplace_back(received, expected);
+        });
+    }
+
+    // From nothing to the whole download, never backwards, the size known from the first.
+    void expectWholeDownload(std::uint64_t bytes) const
+    {
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_EQ(reports.front(), std::make_pair(std::uint64_t(0), bytes));
+        EXPECT_EQ(reports.back(), std::make_pair(bytes, bytes));
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        EXPECT_TRUE(std::all_of(reports.begin(), reports.end(), [&](const auto& r) { return r.second == bytes; }));
+        EXPECT_FALSE(fromAnotherThread);
+    }
+};
+
+// The size of a log of `records` 40-byte records as the terminal sends it.
+std::uint64_t logBytes(std::size_t records)
+{
+    return 4 + 40 * std::uint64_t(records);
+}
+
 std::vector<std::string> commandsInState(const nlohmann::json& state)
 {
     std::vector<std::string> commands;
@@ -253,6 +285,21 @@ TEST_P(SdkOverLink, DownloadsEveryRecordAndReleasesTheLog)
     EXPECT_TRUE(sdk.FinishLogRead(1));
 }
 
+TEST_P(SdkOverLink, ReportsDownloadProgressOnTheCallingThread)
+{
+    ProgressReports progress(sdk);
+    ASSERT_EQ(downloadLog(sdk).size(), 2500u);
+    progress.expectWholeDownload(logBytes(2500));
+    // The size, then at least one report a range (two 64 KiB ranges on a stream).
+    EXPECT_GE(progress.reports.size(), 3u);
+
+    // An empty function stops the reports.
+    sdk.setDownloadProgress({});
+    progress.reports.clear();
+    ASSERT_EQ(downloadLog(sdk).size(), 2500u);
+    EXPECT_TRUE(progress.reports.empty());
+}
+
 TEST_P(SdkOverLink, RestartEndsTheSession)
 {
     EXPECT_TRUE(sdk.RestartTerminal(1));
@@ -310,7 +357,9 @@ TEST(SdkRecordForms, ReadsALegacyLogOverEveryLink)
         ASSERT_TRUE(terminal.started());
         ProtocolSdk sdk(comLinkDirectory(), quickTimings());
         ASSERT_TRUE(terminal.connect(sdk));
+        ProgressReports progress(sdk);
         EXPECT_EQ(downloadLog(sdk), recordsInState(terminal.state())) << lastError(sdk);
+        progress.expectWholeDownload(logBytes(2500));
         EXPECT_TRUE(terminal.state().at("enabled"));
         // The session goes on after the read.
         int32_t records = 0;
