@@ -64,13 +64,22 @@ ProtocolSdk::ProtocolSdk(std::filesystem::path comLinkDirectory, const SessionTi
 
 ProtocolSdk::~ProtocolSdk()
 {
+    interrupt_.lower();  // a cancelled layer still says goodbye
     endSession(Deadline::never());
+}
+
+void ProtocolSdk::cancel()
+{
+    cancelled_ = true;
+    interrupt_.raise();
 }
 
 template <class Operation>
 bool ProtocolSdk::run(Operation&& operation)
 {
     try {
+        if (cancelled_)
+            throw TerminalFailure{sdkerror::Cancelled};
         if (!session_ || !session_->usable())
             throw TerminalFailure{sdkerror::NotConnected};
         session_->beginOperation(Deadline(timings_.operation));
@@ -88,7 +97,11 @@ bool ProtocolSdk::run(Operation&& operation)
 bool ProtocolSdk::fail(std::int32_t code)
 {
     // However a call ended, it leaves no terminal locked; a silent terminal costs the call
-    // one goodbye time more.
+    // one goodbye time more. A cancelled call talks to the terminal only for that.
+    if (cancelled_) {
+        interrupt_.lower();
+        code = sdkerror::Cancelled;
+    }
     if (session_)
         hold_.release(*session_, Deadline(timings_.goodbye));
     lastError_ = code;
@@ -98,6 +111,8 @@ bool ProtocolSdk::fail(std::int32_t code)
 template <class Open>
 bool ProtocolSdk::connect(Open&& open)
 {
+    if (cancelled_)
+        return fail(sdkerror::Cancelled);
     // One budget for the goodbye to the old session, however dead it is, and the new connect.
     const Deadline operation(timings_.operation);
     endSession(Deadline::earlier(operation, Deadline(timings_.goodbye)));
@@ -108,8 +123,7 @@ bool ProtocolSdk::connect(Open&& open)
         session_ = std::move(session);
         return true;
     } catch (const TerminalFailure& failure) {
-        lastError_ = failure.code;
-        return false;
+        return fail(failure.code);
     }
 }
 
@@ -131,14 +145,14 @@ bool ProtocolSdk::ConnectNetwork(const std::string& address, int32_t port)
         const auto endpoint = parseIpv4Endpoint(address, port);
         if (!endpoint)
             throw TerminalFailure{sdkerror::InvalidArgument};
-        auto tcp = sessionOver(std::make_unique<TcpTransport>(*endpoint), timings_);
+        auto tcp = sessionOver(std::make_unique<TcpTransport>(*endpoint, &interrupt_), timings_);
         const auto status = tcp->open(Deadline::earlier(operation, Deadline(timings_.connect)));
         if (status == TransportStatus::Ok)
             return tcp;
         // Older terminals only listen on UDP.
         if (status != TransportStatus::Refused && status != TransportStatus::Timeout)
             throw TerminalFailure{errorNumberOf(status)};
-        auto udp = sessionOver(std::make_unique<UdpTransport>(*endpoint), timings_);
+        auto udp = sessionOver(std::make_unique<UdpTransport>(*endpoint, &interrupt_), timings_);
         if (const auto udpStatus = udp->open(operation); udpStatus != TransportStatus::Ok)
             throw TerminalFailure{errorNumberOf(udpStatus)};
         return udp;
@@ -154,7 +168,7 @@ bool ProtocolSdk::ConnectSerial(int32_t comPort, int32_t, int32_t baudRate)
         const auto path = serialPortPath(comPort, comLinkDirectory_);
         if (!path)
             throw TerminalFailure{sdkerror::NoSuchSerialPort};
-        auto serial = sessionOver(std::make_unique<SerialTransport>(*path, baudRate), timings_);
+        auto serial = sessionOver(std::make_unique<SerialTransport>(*path, baudRate, &interrupt_), timings_);
         if (const auto status = serial->open(operation); status != TransportStatus::Ok)
             throw TerminalFailure{errorNumberOf(status)};
         return serial;
@@ -390,6 +404,8 @@ bool ProtocolSdk::NextAttendanceRecord(int32_t, std::string& enrollNumber, int32
                                        int32_t& year, int32_t& month, int32_t& day,
                                        int32_t& hour, int32_t& minute, int32_t& second, int32_t& workCode)
 {
+    if (cancelled_)
+        return fail(sdkerror::Cancelled);
     if (!log_)
         return false;
     auto record = log_->next();
@@ -408,6 +424,8 @@ bool ProtocolSdk::FinishLogRead(int32_t)
     // The terminal was released when its log was loaded; a release that found no answer
     // then is tried once more.
     log_.reset();
+    if (cancelled_)
+        return fail(sdkerror::Cancelled);
     if (session_)
         hold_.release(*session_, Deadline::never());
     return true;

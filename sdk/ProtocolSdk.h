@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "sdk/LogReadHold.h"
 #include "sdk/TerminalSdk.h"
 #include "sdk/TerminalSession.h"
+#include "sdk/transport/WaitInterrupt.h"
 
 // The terminal layer over the terminals' own protocol (terminal-protocol.md): TCP, UDP or
 // a serial line, one session at a time. The machine number is not needed on the wire: a
@@ -60,6 +62,9 @@ public:
     bool FinishLogRead(int32_t machineNumber) override;
 
     void setDownloadProgress(DownloadProgress progress) override { progress_ = std::move(progress); }
+    // Every wait for the terminal ends at once; a held terminal is then released, which
+    // takes two answers from it and at most the goodbye time.
+    void cancel() override;
 
 private:
     // Runs one operation on the open session and turns a failure into LastErrorCode.
@@ -76,6 +81,8 @@ private:
 
     std::filesystem::path comLinkDirectory_;
     SessionTimings timings_;
+    WaitInterrupt interrupt_;  // outlives the session's transports, which wait on it
+    std::atomic<bool> cancelled_{false};
     std::unique_ptr<TerminalSession> session_;
     std::string networkAddress_;  // empty on a serial session
     LogReadHold hold_;

@@ -35,6 +35,7 @@ std::int32_t errorNumberOf(TransportStatus status)
     case TransportStatus::Refused:
     case TransportStatus::Closed:
     case TransportStatus::Failed: return sdkerror::TransportError;
+    case TransportStatus::Cancelled: return sdkerror::Cancelled;
     }
     return sdkerror::TransportError;
 }
@@ -145,6 +146,8 @@ std::optional<Packet> TerminalSession::awaitReply(std::optional<std::uint16_t> r
                 channel_->close();
             }
             return std::nullopt;
+        case TransportStatus::Cancelled:
+            fail(sdkerror::Cancelled);
         case TransportStatus::Garbled:
         case TransportStatus::BadChecksum:
             // A damaged datagram is as good as a lost one: the resend brings it again.

@@ -14,8 +14,8 @@ std::optional<std::string> serialPortPath(std::int32_t comPort, const std::files
 // A serial line in raw mode, 8 data bits, no parity, 1 stop bit, no flow control.
 class SerialTransport final : public DescriptorTransport {
 public:
-    SerialTransport(std::string devicePath, std::int32_t baudRate)
-        : DescriptorTransport(Kind::Device), devicePath_(std::move(devicePath)), baudRate_(baudRate) {}
+    SerialTransport(std::string devicePath, std::int32_t baudRate, const WaitInterrupt* interrupt = nullptr)
+        : DescriptorTransport(Kind::Device, interrupt), devicePath_(std::move(devicePath)), baudRate_(baudRate) {}
 
     // NoSuchPort when the device is missing or is no terminal device, PermissionDenied when
     // this user may not open it, BadEndpoint for a baud rate the line cannot run at.

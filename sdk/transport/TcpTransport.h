@@ -7,7 +7,8 @@
 // reply, and every packet should leave at once.
 class TcpTransport final : public DescriptorTransport {
 public:
-    explicit TcpTransport(const sockaddr_in& endpoint) : DescriptorTransport(Kind::Socket), endpoint_(endpoint) {}
+    explicit TcpTransport(const sockaddr_in& endpoint, const WaitInterrupt* interrupt = nullptr)
+        : DescriptorTransport(Kind::Socket, interrupt), endpoint_(endpoint) {}
 
     // Connects without blocking beyond the deadline; Refused and Timeout tell the caller
     // that trying UDP instead is worthwhile.

@@ -18,6 +18,7 @@ enum class TransportStatus {
     Failed,            // any other system error
     Garbled,           // bytes that make no packet: broken framing, too short or too long
     BadChecksum,       // a packet whose checksum does not add up
+    Cancelled,         // the wait was interrupted from another thread
 };
 
 // Moves bytes to and from a terminal, knowing nothing of packets. Stream transports (TCP,

@@ -2,7 +2,9 @@
 // released, and the ways terminals answer that the simulator does not show.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogTerminalPeer.h"
@@ -264,6 +266,38 @@ TEST(LogDownloadFromPeer, LoadReleasesTheTerminalAtOnce)
         EXPECT_EQ(peer.commands().back(), cmd::Exit);
         EXPECT_EQ(fromStaging(peer.commands()).size(), 5u) << "nothing more than the goodbye";
     }
+}
+
+// A cancel from another thread cuts a slow download short: the terminal is released, every
+// later call fails at once, and the goodbye still goes out when the layer is destroyed.
+TEST(LogDownloadFromPeer, CancelEndsTheDownloadAndReleasesTheTerminal)
+{
+    LogTerminalPeer peer({.dataset = datasetOf(20000), .count = 20000, .dataChunk = 1 << 20, .packetDelay = 50ms});
+    {
+        ProtocolSdk sdk({}, quickTimings());
+        ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+        std::atomic<std::chrono::steady_clock::time_point> cancelledAt{};
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(300ms);
+            cancelledAt = std::chrono::steady_clock::now();
+            sdk.cancel();
+        });
+        EXPECT_FALSE(sdk.LoadAttendanceLog(1));
+        const auto returnedAt = std::chrono::steady_clock::now();
+        canceller.join();
+        EXPECT_LT(returnedAt - cancelledAt.load(), 2s);  // it did not run on to the end
+        EXPECT_EQ(lastError(sdk), sdkerror::Cancelled);
+        EXPECT_EQ(peer.commands().back(), cmd::EnableDevice);
+
+        const auto commandsBefore = peer.commands().size();
+        int32_t value = 0;
+        EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
+        EXPECT_EQ(lastError(sdk), sdkerror::Cancelled);
+        EXPECT_FALSE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
+        EXPECT_EQ(lastError(sdk), sdkerror::Cancelled);
+        EXPECT_EQ(peer.commands().size(), commandsBefore);
+    }
+    EXPECT_EQ(peer.commands().back(), cmd::Exit);
 }
 
 // A terminal that went silent during a download is still held; connecting elsewhere says

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <filesystem>
 
 #include "SimTerminal.h"
@@ -92,6 +94,35 @@ TEST(SdkFaults, ConnectionCutMidTransferDeliversNothing)
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
     EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
+}
+
+// A program closing during a slow download cancels it from another thread: the download
+// ends at once and the terminal is unlocked before the call returns.
+TEST(SdkFaults, CancelDuringASlowDownloadUnlocksTheTerminal)
+{
+    for (const Link link : {Link::Tcp, Link::Udp}) {
+        SCOPED_TRACE(linkName(link));
+        // Every answer 200 ms late: the download takes a few seconds, and the release after
+        // the cancel takes two answers.
+        SimTerminal terminal(link, {"--records", "5000", "--delay-ms", "200"});
+        ASSERT_TRUE(terminal.started());
+        SessionTimings timings = quickTimings();
+        timings.goodbye = 1500ms;
+        ProtocolSdk sdk(comLinkDirectory(), timings);
+        ASSERT_TRUE(terminal.connect(sdk)) << lastError(sdk);
+        std::atomic<Clock::time_point> cancelledAt{};
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(900ms);
+            cancelledAt = Clock::now();
+            sdk.cancel();
+        });
+        EXPECT_FALSE(sdk.LoadAttendanceLog(1));
+        const auto returnedAt = Clock::now();
+        canceller.join();
+        EXPECT_LT(returnedAt - cancelledAt.load(), 2s);  // not run on to the end
+        EXPECT_EQ(lastError(sdk), sdkerror::Cancelled);
+        EXPECT_TRUE(terminal.state().at("enabled"));
+    }
 }
 
 // A damaged reply fails the call on a stream; on UDP it is dropped and the resend recovers.
