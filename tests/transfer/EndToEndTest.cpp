@@ -33,6 +33,7 @@ QByteArray expectedLines(const nlohmann::json& state)
 struct Link {
     const char* name;
     const char* simSwitch;   // how the simulator is started besides the common switches
+    bool legacyLog = false;  // a terminal that serves its log only through the legacy read
 };
 void PrintTo(const Link& link, std::ostream* out)
 {
@@ -68,6 +69,8 @@ TEST_P(EndToEndTest, ConnectsAndTransfersEveryRecord)
         arguments.insert(arguments.end(), {"--serial-link", serialLink.path().toStdString()});
     else
         arguments.push_back(link.simSwitch);
+    if (link.legacyLog)
+        arguments.push_back("--legacy-log");
     SimProcess sim(arguments);
     ASSERT_TRUE(sim.started());
 
@@ -96,7 +99,8 @@ TEST_P(EndToEndTest, ConnectsAndTransfersEveryRecord)
 
 INSTANTIATE_TEST_SUITE_P(Links, EndToEndTest,
                          ::testing::Values(Link{"Tcp", "--tcp-only"}, Link{"Udp", "--udp-only"},
-                                           Link{"Serial", "--serial-link"}),
+                                           Link{"Serial", "--serial-link"}, Link{"LegacyTcp", "--tcp-only", true},
+                                           Link{"LegacyUdp", "--udp-only", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // However a transfer stops, the terminal it read from is unlocked again: its keypad and
