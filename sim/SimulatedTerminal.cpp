@@ -43,6 +43,17 @@ TerminalResponse bulkReply(const ClientSession& session, const Packet& request, 
     return response;
 }
 
+// Option texts go into the state file, which is JSON: text it cannot hold is refused.
+bool storableText(const std::string& text)
+{
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 std::optional<std::uint32_t> terminalClock(std::int64_t offsetSeconds)
 {
     const std::time_t at = std::time(nullptr) + offsetSeconds;
@@ -198,7 +209,7 @@ TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet&
     case cmd::OptionsWrq: {
         const auto pair = parseOptionPair(request.data);
         // Factory items and names the terminal does not know are refused.
-        if (!pair || !state_.options.count(pair->name))
+        if (!pair || !state_.options.count(pair->name) || !storableText(pair->value))
             return single(replyTo(session, request, cmd::AckError));
         state_.options[pair->name] = pair->value;
         record({{"command", "set option"}, {"option", pair->name + "=" + pair->value}});

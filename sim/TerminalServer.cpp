@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -443,7 +444,7 @@ std::string TerminalServer::startLine() const
     return line;
 }
 
-void TerminalServer::run(int signalFd)
+void TerminalServer::run(int signalFd, const std::function<void()>& onSaveSignal)
 {
     Impl& s = *impl_;
     for (;;) {
@@ -470,8 +471,11 @@ void TerminalServer::run(int signalFd)
         }
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info{};
-            if (read(signalFd, &info, sizeof info) > 0)
-                return;
+            if (read(signalFd, &info, sizeof info) == sizeof info) {
+                if (info.ssi_signo != SIGUSR1)
+                    return;
+                onSaveSignal();
+            }
         }
         if (s.listener >= 0 && fds[listenerAt].revents)
             s.acceptClients();

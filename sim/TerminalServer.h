@@ -2,6 +2,7 @@
 #include "sim/SimConfig.h"
 #include "sim/SimulatedTerminal.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,9 @@ public:
     // "listening tcp=HOST:PORT udp=HOST:PORT [serial=PATH]"
     std::string startLine() const;
 
-    // Serves until SIGTERM or SIGINT (which the caller has blocked for `signalFd`).
-    void run(int signalFd);
+    // Serves until SIGTERM or SIGINT arrives on `signalFd` (the caller blocks them, and
+    // SIGUSR1, which calls `onSaveSignal` and serves on).
+    void run(int signalFd, const std::function<void()>& onSaveSignal);
 
 private:
     struct Impl;
