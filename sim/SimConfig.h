@@ -21,6 +21,9 @@ struct SimConfig {
     std::chrono::seconds restartRefusal{5};
     std::uint32_t commKey = 0;  // 0: no key, as on terminals
     bool legacyLog = false;     // the log is served only by CMD_ATTLOG_RRQ, as on older firmware
+    // A client is closed (a UDP session forgotten) when nothing has moved for this long;
+    // terminals drop idle connections after a few minutes.
+    std::chrono::seconds idleTimeout{300};
 
     // Fault switches; 0 or unset means off.
     std::chrono::milliseconds replyDelay{0};

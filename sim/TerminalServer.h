@@ -7,8 +7,8 @@
 #include <string>
 
 // Serves one simulated terminal on TCP, UDP and a serial pseudo-terminal from a single
-// poll() loop. Replies go through per-client output queues and non-blocking writes, so a
-// large bulk reply to one client never holds up the others.
+// poll() loop. Each client has its own bounded queue of replies written as the client takes
+// them, so no client, however it behaves, holds up the others (limits in ServerLimits.h).
 class TerminalServer {
 public:
     // Binds the listeners and opens the serial link. Throws std::runtime_error on failure.
