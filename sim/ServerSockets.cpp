@@ -64,13 +64,24 @@ int openListener(const std::string& host, std::uint16_t port)
 ServerSockets openServerSockets(const std::string& host, std::uint16_t port, bool tcp, bool udp)
 {
     ServerSockets sockets;
-    if (tcp) {
-        sockets.listener = openSocket(SOCK_STREAM, host, port);
-        sockets.tcpPort = boundPort(sockets.listener);
+    if (!(tcp && udp && port == 0)) {
+        sockets.listener = tcp ? openSocket(SOCK_STREAM, host, port) : -1;
+        sockets.udp = udp ? openSocket(SOCK_DGRAM, host, port) : -1;
+        sockets.port = boundPort(tcp ? sockets.listener : sockets.udp);
+        return sockets;
     }
-    if (udp) {
-        sockets.udp = openSocket(SOCK_DGRAM, host, port);
-        sockets.udpPort = boundPort(sockets.udp);
+    // The free TCP port may be taken for UDP; then another one is tried.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        sockets.listener = openSocket(SOCK_STREAM, host, 0);
+        sockets.port = boundPort(sockets.listener);
+        sockets.udp = bindSocket(SOCK_DGRAM, host, sockets.port);
+        if (sockets.udp >= 0)
+            return sockets;
+        const int saved = errno;
+        close(sockets.listener);
+        errno = saved;
+        if (errno != EADDRINUSE)
+            break;
     }
-    return sockets;
+    failToBind(SOCK_DGRAM, host, 0);
 }

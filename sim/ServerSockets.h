@@ -9,11 +9,11 @@
 int openListener(const std::string& host, std::uint16_t port);
 
 // The TCP listener and the UDP socket a terminal serves on, either of them skipped (-1)
-// when not wanted. Port 0 picks free ports.
+// when not wanted. Port 0 picks a free port, the same for both, so a client falling back
+// from TCP to UDP finds the terminal on the port it had.
 struct ServerSockets {
     int listener = -1;
     int udp = -1;
-    std::uint16_t tcpPort = 0;
-    std::uint16_t udpPort = 0;
+    std::uint16_t port = 0;
 };
 ServerSockets openServerSockets(const std::string& host, std::uint16_t port, bool tcp, bool udp);

@@ -12,6 +12,7 @@ const char* const kSimUsage =
     "                   [--comm-key K] [--idle-seconds N]\n"
     "                   [--delay-ms N] [--drop-udp-every N] [--close-after-bulk-bytes N]\n"
     "                   [--corrupt-checksum-every N] [--silent-to CMD]\n"
+    "--port 0 picks a free port, the same for TCP and UDP.\n"
     "--records N generates N records for a new terminal; an existing --state file keeps its own.\n"
     "--legacy-log serves the log only through CMD_ATTLOG_RRQ, as older firmware does.\n"
     "--idle-seconds N closes a client after N seconds without traffic (default 300).\n"

@@ -10,7 +10,7 @@
 // What the simulator's command line asks for.
 struct SimConfig {
     std::string host = "127.0.0.1";
-    std::uint16_t port = 4370;  // 0: the system picks free ports (TCP and UDP each)
+    std::uint16_t port = 4370;  // 0: the system picks a free port, the same for TCP and UDP
     bool tcp = true;
     bool udp = true;
     std::string serialLinkPath;  // empty: no serial line

@@ -214,7 +214,7 @@ struct TerminalServer::Impl {
             return;
         if (config.tcp) {
             try {
-                sockets.listener = openListener(config.host, sockets.tcpPort);
+                sockets.listener = openListener(config.host, sockets.port);
             } catch (const std::exception& e) {
                 std::cerr << "yoklama-sim: reopening " << e.what() << "; trying again\n";
                 refuseUntil = now + std::chrono::seconds(1);
@@ -270,12 +270,12 @@ TerminalServer::~TerminalServer()
 
 std::string TerminalServer::startLine() const
 {
-    const std::string& host = impl_->config.host;
+    const std::string address = impl_->config.host + ":" + std::to_string(impl_->sockets.port);
     std::string line = "listening";
     if (impl_->config.tcp)
-        line += " tcp=" + host + ":" + std::to_string(impl_->sockets.tcpPort);
+        line += " tcp=" + address;
     if (impl_->config.udp)
-        line += " udp=" + host + ":" + std::to_string(impl_->sockets.udpPort);
+        line += " udp=" + address;
     if (impl_->serial)
         line += " serial=" + impl_->serial->linkPath();
     return line;

@@ -129,6 +129,10 @@ TEST(Simulator, StartLineNamesExactlyTheListenersItOpened)
         EXPECT_TRUE(std::regex_match(sim.startLine(), std::regex(c.pattern))) << sim.startLine();
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "the serial link stays behind";
+
+    // A client falling back from TCP to UDP finds the terminal on the same port.
+    SimProcess both;
+    EXPECT_EQ(both.tcpPort(), both.udpPort());
 }
 
 TEST(Simulator, AnswersTheBasicsOnEveryTransport)
