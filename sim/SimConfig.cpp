@@ -11,7 +11,7 @@ const char* const kSimUsage =
     "                   [--record-form 40|16|8] [--legacy-log] [--restart-seconds N]\n"
     "                   [--comm-key K] [--idle-seconds N]\n"
     "                   [--delay-ms N] [--drop-udp-every N] [--close-after-bulk-bytes N]\n"
-    "                   [--corrupt-checksum-every N] [--silent-to CMD]\n"
+    "                   [--corrupt-checksum-every N] [--silent-to CMD] [--help]\n"
     "--port 0 picks a free port, the same for TCP and UDP.\n"
     "--records N generates N records for a new terminal; an existing --state file keeps its own.\n"
     "--legacy-log serves the log only through CMD_ATTLOG_RRQ, as older firmware does.\n"
@@ -82,6 +82,7 @@ std::optional<SimConfig> parseSimArguments(const std::vector<std::string>& args,
         {"--tcp-only", &tcpOnly},
         {"--udp-only", &udpOnly},
         {"--legacy-log", &config.legacyLog},
+        {"--help", &config.help},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {

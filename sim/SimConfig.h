@@ -24,6 +24,7 @@ struct SimConfig {
     // A client is closed (a UDP session forgotten) when nothing has moved for this long;
     // terminals drop idle connections after a few minutes.
     std::chrono::seconds idleTimeout{300};
+    bool help = false;  // --help: print the usage and exit
 
     // Fault switches; 0 or unset means off.
     std::chrono::milliseconds replyDelay{0};

@@ -50,6 +50,10 @@ int main(int argc, char** argv)
         std::cerr << "yoklama-sim: " << error << '\n' << kSimUsage;
         return 2;
     }
+    if (config->help) {
+        std::cout << kSimUsage;
+        return 0;
+    }
     // A state file reached through a link is written where the link points, not over it.
     std::error_code ignored;
     if (!config->statePath.empty() && std::filesystem::is_symlink(config->statePath, ignored))

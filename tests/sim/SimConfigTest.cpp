@@ -12,7 +12,7 @@ TEST(SimArguments, ReadsEverySwitch)
                                            "--comm-key", "7", "--delay-ms", "250", "--drop-udp-every", "10",
                                            "--close-after-bulk-bytes", "5000", "--corrupt-checksum-every", "3",
                                            "--silent-to", "201", "--state", "s.json", "--serial-link", "ttyX",
-                                           "--legacy-log", "--idle-seconds", "30"},
+                                           "--legacy-log", "--idle-seconds", "30", "--help"},
                                           error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->host, "127.0.0.2");
@@ -33,6 +33,7 @@ TEST(SimArguments, ReadsEverySwitch)
     EXPECT_EQ(config->serialLinkPath, "ttyX");
     EXPECT_TRUE(config->legacyLog);
     EXPECT_EQ(config->idleTimeout.count(), 30);
+    EXPECT_TRUE(config->help);
 }
 
 TEST(SimArguments, RefusesBadArgumentsWithAReason)

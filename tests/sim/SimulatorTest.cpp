@@ -135,6 +135,16 @@ TEST(Simulator, StartLineNamesExactlyTheListenersItOpened)
     EXPECT_EQ(both.tcpPort(), both.udpPort());
 }
 
+TEST(Simulator, HelpPrintsTheUsage)
+{
+    const SimExit help = runSimToExit({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: yoklama-sim", 0), 0u) << help.output;
+    const SimExit wrong = runSimToExit({"--bogus"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.output.find("unknown argument: --bogus"), std::string::npos) << wrong.output;
+}
+
 TEST(Simulator, AnswersTheBasicsOnEveryTransport)
 {
     const std::string link = temporaryPath("ttyS-sim");
