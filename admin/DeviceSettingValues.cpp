@@ -41,5 +41,5 @@ int32_t settingValue(int item, const QString& text, const QStringList& pickList)
             throw MessageError(QStringLiteral("'%1' is not a valid time of day").arg(text).toStdString());
         return parseTimeOfDay(text);
     }
-    return StrToInt(text);
+    return convertIntegerText(text);
 }

@@ -9,11 +9,11 @@ bool connectTerminal(TerminalSdk& terminal, const TerminalRow& row)
     const QString& port = row[3];
     const QString& baudRate = row[4];
     if (!address.isEmpty()) {
-        const int32_t tcpPort = StrToInt(port);
+        const int32_t tcpPort = convertIntegerText(port);
         return terminal.ConnectNetwork(address.toStdString(), tcpPort);
     }
-    const int32_t baud = StrToInt(baudRate);
-    const int32_t terminalNumber = StrToInt(number);
-    const int32_t comPort = StrToInt(port);
+    const int32_t baud = convertIntegerText(baudRate);
+    const int32_t terminalNumber = convertIntegerText(number);
+    const int32_t comPort = convertIntegerText(port);
     return terminal.ConnectSerial(comPort, terminalNumber, baud);
 }
