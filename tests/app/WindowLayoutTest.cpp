@@ -103,7 +103,7 @@ const ControlRow controlRows[] = {
     {"BitBtn10", "QPushButton", "GroupBox1", {536, 16, 100, 25}, "Ayarları Yükle"},
     {"vleDevInfo", "ValueListEditor", "GroupBox1", {320, 48, 313, 289}, nullptr},
     {"Image1", "QLabel", "TabSheet3", {8, 8, 57, 49}, nullptr},
-    {"Label12", "QLabel", "TabSheet3", {80, 16, 303, 13}, "ZKSoftware Terminal Aktarım Programı (Face Reader)"},
+    {"Label12", "QLabel", "TabSheet3", {80, 16, 303, 13}, "Terminal Aktarım Programı (Face Reader)"},
     {"Label13", "QLabel", "TabSheet3", {80, 32, 90, 13}, "Versiyon : 1.0.0"},
     {"Image2", "QLabel", "TabSheet3", {0, 64, 665, 225}, nullptr},
     {"Label14", "QLabel", "TabSheet3", {256, 296, 124, 13}, nullptr},
@@ -140,7 +140,7 @@ TEST_F(WindowLayoutTest, WindowIsFixedCentredAndTitled)
 {
     EXPECT_EQ(window->size(), QSize(673, 433));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ZKSoftware Terminal Programı .::Korvana::."));
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Terminal Programı .::Korvana::."));
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(48, 48)));
