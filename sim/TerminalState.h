@@ -33,7 +33,8 @@ struct TerminalState {
     nlohmann::json commands = nlohmann::json::array();  // what clients made it do, in order
 };
 
-// A fresh F19-like terminal reporting `ipAddress`, with no records.
+// A fresh colour-screen terminal of our own make ("YK-SIM") reporting `ipAddress`, with no
+// records.
 TerminalState defaultTerminalState(const std::string& ipAddress, protocol::RecordForm form);
 
 // The option's value, looked up in settings then identity; nullptr when unknown.

@@ -67,10 +67,10 @@ protected:
     void knownTerminal()
     {
         FakeTerminalSdk& t = terminal();
-        t.mac = "00:17:61:10:a2:3b";
+        t.mac = "02:00:00:10:a2:3b";
         t.firmware = "Ver 6.60 Apr 28 2010";
         t.serialNumber = "0345135020175";
-        t.terminalType = "iClock560";
+        t.terminalType = "YK-SIM";
         t.address = "10.0.0.5";
         const int32_t clock[6] = {2009, 3, 7, 9, 5, 0};
         std::copy(std::begin(clock), std::end(clock), t.clock);
@@ -91,10 +91,10 @@ TEST_F(ConnectWindowTest, AConnectWritesTheSummaryAndOpensTheTransfer)
     window().BitBtn3->click();
 
     EXPECT_EQ(memo(), (QStringList{
-                          "MAC Adresi: 00:17:61:10:a2:3b",
+                          "MAC Adresi: 02:00:00:10:a2:3b",
                           "Firmware Versiyon: Ver 6.60 Apr 28 2010",
                           "Seri Numarası: 0345135020175",
-                          "Terminal Tipi: iClock560",
+                          "Terminal Tipi: YK-SIM",
                           "Terminal Tarihi ve Saati : 2009/3/7 9:5:0",
                           "Toplam Yönetici          : 100",
                           "Toplam Kullanıcı         : 200",

@@ -149,7 +149,7 @@ TEST(SdkFaults, ConnectAgainEndsTheEarlierSession)
     EXPECT_FALSE(sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
     std::string serial;
     EXPECT_TRUE(sdk.ReadSerialNumber(1, serial));
-    EXPECT_EQ(serial, "OGT5023170042");
+    EXPECT_EQ(serial, "YK5023170042");
 }
 
 // A COM port with no device behind it, and one this user may not open: each has its number.
