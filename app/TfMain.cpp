@@ -30,8 +30,7 @@ namespace {
 constexpr int gridColumnWidths[] = {6, 29, 103, 90, 44, 85};
 constexpr int gridRowHeight = 18;
 
-// Labels that this layout gives fixed widths for were measured in a narrower face; they
-// size to their text, as auto-size labels do, so no caption is cut.
+// Labels grow to their caption's width, so a caption wider than its laid-out label is never cut.
 void fitLabelsToText(QWidget& window)
 {
     for (QLabel* label : window.findChildren<QLabel*>()) {
@@ -49,9 +48,9 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     registerResources();
     setupUi(this);
 
-    // "MS Sans Serif" 8 pt: the installed sans face at the same 11-pixel height. The
-    // condensed cut keeps the laid-out captions within a pixel or two of their widths
-    // (the regular cut is 10-20 % wider); without it fontconfig falls back to DejaVu Sans.
+    // An 11-pixel sans face. The condensed cut keeps captions within a pixel or two of their
+    // laid-out widths (the regular cut is 10-20 % wider); without it fontconfig falls back to
+    // DejaVu Sans.
     QFont face(QStringLiteral("DejaVu Sans Condensed"));
     face.setPixelSize(11);
     setFont(face);

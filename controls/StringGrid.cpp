@@ -7,7 +7,7 @@
 
 namespace {
 
-// The toolkit grid's defaults, until the owner sets its own.
+// A new grid's size, column width and row height, until the owner sets its own.
 constexpr int defaultCount = 5;
 constexpr int defaultColWidth = 64;
 constexpr int defaultRowHeight = 24;
