@@ -32,9 +32,13 @@ void SaveTerminalList()
 
 void TfMain::BitBtn1Click(QObject*)
 {
-    if (!firstRowIsFree(*sgTermList))
-        sgTermList->SetRowCount(sgTermList->RowCount() + 1);
-    setGridRow(*sgTermList, sgTermList->RowCount() - 1,
+    // The free first row takes the terminal; otherwise a new last row does.
+    int row = 1;
+    if (!firstRowIsFree(*sgTermList)) {
+        row = sgTermList->RowCount();
+        sgTermList->SetRowCount(row + 1);
+    }
+    setGridRow(*sgTermList, row,
                {termNo->text(), termAd->text(), tcpip->text(), port->text(), cbBoudRate->currentText()});
     SaveTerminalList();
 }

@@ -92,6 +92,20 @@ TEST_F(TerminalListWindowTest, AddsToTheFreeRowThenAppends)
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
+// A list whose first record is empty has a free first row with terminals below it.
+TEST_F(TerminalListWindowTest, AFreeFirstRowTakesTheTerminalAndTheRowsBelowStay)
+{
+    list.write(encodeTerminalList({row("", ""), depo}));
+    FakeWindow w;
+    fillEntryFields(w.window, kapi);
+    w.window.BitBtn1->click();
+    EXPECT_EQ(gridRows(*w.window.sgTermList), (std::vector<TerminalRow>{kapi, depo}));
+    EXPECT_EQ(fileRows(), (std::vector<TerminalRow>{kapi, depo}));
+    fillEntryFields(w.window, ofis);
+    w.window.BitBtn1->click();
+    EXPECT_EQ(fileRows(), (std::vector<TerminalRow>{kapi, depo, ofis}));
+}
+
 TEST_F(TerminalListWindowTest, ATerminalWithAnEmptyNumberIsNeverOverwritten)
 {
     list.write({});
