@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 // One terminal of the list: number, name, address, port, baud rate, as the grid shows them.
@@ -21,9 +22,11 @@ std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes);
 // 1254, the bytes after the text are zero.
 QByteArray encodeTerminalList(const std::vector<TerminalRow>& rows);
 
-// Reads the list file. It must exist (FileError "File not found" otherwise, never created)
-// and be openable for reading and writing ("File access denied" and the like).
-std::vector<TerminalRow> readTerminalList(const QString& path);
+// Reads the list file, handing each whole record to onRecord as soon as it has been read, so a
+// read that fails part-way leaves the caller every record before the failure. The file must
+// exist (FileError "File not found" otherwise, never created) and be openable for reading and
+// writing ("File access denied" and the like); a failed read raises its FileError.
+void readTerminalList(const QString& path, const std::function<void(const TerminalRow&)>& onRecord);
 
 // Replaces the list file atomically: a failed save leaves the old file whole and raises
 // the file error.

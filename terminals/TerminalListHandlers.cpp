@@ -16,13 +16,15 @@ QString terminalListPath()
 void LoadTerminalList()
 {
     StringGrid& grid = *fMain->sgTermList;
-    const std::vector<TerminalRow> rows = readTerminalList(terminalListPath());
-    // Record k fills data row k + 1; the first record takes the grid's empty data row.
-    for (int k = 0; k < int(rows.size()); ++k) {
-        if (grid.RowCount() < k + 2)
-            grid.SetRowCount(k + 2);
-        setGridRow(grid, k + 1, rows[k]);
-    }
+    // Each record fills the next data row as soon as it is read, the first one the grid's
+    // empty data row; so a read error keeps the rows read before it.
+    int row = 0;
+    readTerminalList(terminalListPath(), [&](const TerminalRow& record) {
+        ++row;
+        if (grid.RowCount() <= row)
+            grid.SetRowCount(row + 1);
+        setGridRow(grid, row, record);
+    });
 }
 
 void SaveTerminalList()

@@ -1,8 +1,17 @@
-// The terminal list in the window: loading at start, adding and deleting rows, and what the
-// file holds afterwards.
+// The terminal list in the window: loading at start, adding and deleting rows, which row is
+// current and highlighted, and what the file holds afterwards.
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 
 #include "terminals/TerminalListFile.h"
 #include "terminals/TerminalListGrid.h"
@@ -28,6 +37,65 @@ protected:
     FileBesideExecutable list{"TermList.lst"};
     FileBesideExecutable settings{"Settings.ini"};
     RecordedErrorBoxes boxes;
+};
+
+// The data rows the grid highlights, top down.
+std::vector<int> highlightedRows(const StringGrid& grid)
+{
+    std::vector<int> rows;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        if (grid.selectionModel()->isRowSelected(row - 1, {}))
+            rows.push_back(row);
+    return rows;
+}
+
+// A list file whose read fails part-way, as on a failing disk: the list is a link to a
+// pseudo-terminal holding bytes. Once the window has read them and waits for more, the other
+// end closes, and the next read fails with EIO.
+class ListThatFailsPartWay {
+public:
+    ListThatFailsPartWay(const QString& listPath, const QByteArray& bytes)
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_TRUE(master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0);
+        device_ = ptsname(master_);
+        // Raw mode: the bytes pass unchanged and a read returns what has arrived.
+        slave_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios mode{};
+        EXPECT_EQ(tcgetattr(slave_, &mode), 0);
+        cfmakeraw(&mode);
+        EXPECT_EQ(tcsetattr(slave_, TCSANOW, &mode), 0);
+        EXPECT_EQ(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
+        EXPECT_EQ(::symlink(device_.c_str(), QFile::encodeName(listPath).constData()), 0);
+        closer_ = std::thread([this, reader = pid_t(::syscall(SYS_gettid))] {
+            waitUntilBlockedOnDevice(reader);
+            ::close(slave_);
+            ::close(master_);
+        });
+    }
+    ~ListThatFailsPartWay() { closer_.join(); }
+
+private:
+    // Until the reader thread sits in a read of the device (it has taken every byte), or 10 s.
+    void waitUntilBlockedOnDevice(pid_t reader) const
+    {
+        const std::string syscallFile = "/proc/self/task/" + std::to_string(reader) + "/syscall";
+        for (int i = 0; i < 1000; ++i) {
+            QFile file(QString::fromStdString(syscallFile));
+            unsigned long number = 0, fd = 0;
+            if (file.open(QIODevice::ReadOnly)
+                && std::sscanf(file.readAll().constData(), "%lu 0x%lx", &number, &fd) == 2 && number == SYS_read
+                && QFile::symLinkTarget("/proc/self/fd/" + QString::number(fd)) == QString::fromStdString(device_))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the list was never read";
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string device_;
+    std::thread closer_;
 };
 
 void fillEntryFields(TfMain& window, const TerminalRow& r)
@@ -57,6 +125,14 @@ TEST_F(TerminalListWindowTest, LoadsOneRowPerRecordInFileOrder)
         EXPECT_EQ(gridRows(*w.window.sgTermList), c.rows) << c.what;
         EXPECT_TRUE(boxes.texts.isEmpty()) << c.what;
     }
+}
+
+TEST_F(TerminalListWindowTest, AReadErrorKeepsTheRowsReadBeforeIt)
+{
+    ListThatFailsPartWay failing(list.path(), encodeTerminalList({kapi, depo}));
+    FakeWindow w;
+    EXPECT_EQ(boxes.texts, QStringList{"I/O error 5."});
+    EXPECT_EQ(gridRows(*w.window.sgTermList), (std::vector<TerminalRow>{kapi, depo}));
 }
 
 TEST_F(TerminalListWindowTest, AListThatCannotBeOpenedShowsTheFileError)
