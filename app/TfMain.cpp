@@ -102,8 +102,7 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
         const Handler handler = click.second;
         connect(button, &QAbstractButton::clicked, this, [this, button, handler] { runHandler(handler, button); });
     }
-    connect(sgTermList, &QTableWidget::cellDoubleClicked, this,
-            [this] { runHandler(&TfMain::BitBtn3Click, sgTermList); });
+    connect(sgTermList, &StringGrid::gridDoubleClicked, this, [this] { runHandler(&TfMain::BitBtn3Click, sgTermList); });
 
     runHandler(&TfMain::FormCreate, this);
 }

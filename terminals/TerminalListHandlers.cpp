@@ -55,5 +55,7 @@ void TfMain::BitBtn2Click(QObject*)
         setGridRow(grid, 1, {});
     else
         grid.SetRowCount(last);
+    // Only the row now current stays highlighted, whatever range was selected before.
+    grid.SetRow(grid.Row());
     SaveTerminalList();
 }

@@ -1,4 +1,7 @@
-// Connecting to the selected row and the device summary, over the fake terminal layer.
+// Connecting to the selected row and the device summary, over the fake terminal layer; a
+// refused connect also through the real one.
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QPalette>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,6 +173,35 @@ TEST_F(ConnectWindowTest, ACellThatIsNotANumberStopsBeforeTheTerminal)
     EXPECT_TRUE(window().Memo1->toPlainText().isEmpty());
     EXPECT_EQ(window().Label6->text(), "Bağlı Değil...");
     EXPECT_FALSE(window().bitbtBilgiAktar->isEnabled());
+}
+
+// The fixed row, the fixed column, the corner where they meet and the empty area under the
+// rows: a double-click anywhere connects to the current row, which it leaves as it was.
+TEST_F(ConnectWindowTest, DoubleClickingAnywhereOnTheGridConnectsToTheCurrentRow)
+{
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    StringGrid& grid = *window().sgTermList;
+    auto* corner = grid.findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    const struct {
+        const char* what;
+        QWidget* widget;
+        QPoint at;
+    } places[] = {
+        {"fixed row", grid.horizontalHeader()->viewport(), {50, 9}},
+        {"fixed column", grid.verticalHeader()->viewport(), {3, 9}},
+        {"corner", corner, {3, 9}},
+        {"empty area", grid.viewport(), {50, grid.viewport()->height() - 5}},
+    };
+    for (const auto& place : places) {
+        grid.SetRow(2);
+        terminal().calls.clear();
+        QTest::mouseDClick(place.widget, Qt::LeftButton, {}, place.at);
+        EXPECT_EQ(terminal().calls.value(0), "ConnectSerial 3 2 9600") << place.what;
+        EXPECT_EQ(grid.Row(), 2) << place.what;
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 TEST_F(ConnectWindowTest, DoubleClickingARowConnectsToIt)

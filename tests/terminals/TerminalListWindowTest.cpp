@@ -234,12 +234,49 @@ TEST_F(TerminalListWindowTest, DeletesTheCurrentRow)
     for (const auto& c : cases) {
         list.write(encodeTerminalList(c.before));
         FakeWindow w;
-        w.window.sgTermList->SetRow(c.current);
+        StringGrid& grid = *w.window.sgTermList;
+        grid.SetRow(c.current);
         w.window.BitBtn2->click();
-        EXPECT_EQ(gridRows(*w.window.sgTermList), c.after) << c.what;
+        EXPECT_EQ(gridRows(grid), c.after) << c.what;
         EXPECT_EQ(fileRows(), c.after) << c.what;
+        EXPECT_EQ(grid.Row(), std::min<int>(c.current, int(c.after.size()))) << c.what;
+        EXPECT_EQ(highlightedRows(grid), std::vector<int>{grid.Row()}) << c.what << ": the current row is highlighted";
     }
     EXPECT_EQ(list.read(), QByteArray(68, '\0')) << "the empty list is one record of empty texts";
+}
+
+// "&Sil" and "&Bağlan" act on the current row: it is always the one the operator sees highlighted.
+TEST_F(TerminalListWindowTest, TheCurrentRowIsAlwaysTheHighlightedRow)
+{
+    list.write(encodeTerminalList({kapi, depo, ofis}));
+    FakeWindow w;
+    StringGrid& grid = *w.window.sgTermList;
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    QWidget* area = grid.viewport();
+    const auto nameOfRow = [&](int row) { return grid.visualRect(grid.model()->index(row - 1, 1)).center(); };
+
+    QTest::mouseClick(area, Qt::LeftButton, {}, nameOfRow(2));
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(20, area->height() - 5));   // under the rows
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(highlightedRows(grid), std::vector<int>{2});
+
+    // No type-ahead: "O" would find "Ofis" in the name column.
+    QTest::keyClicks(&grid, "Ok3");
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(highlightedRows(grid), std::vector<int>{2});
+
+    // Rows 1 to 3 selected, row 1 current: only row 1 goes, and the row now current alone
+    // is highlighted.
+    QTest::mouseClick(area, Qt::LeftButton, {}, nameOfRow(3));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, nameOfRow(1));
+    ASSERT_EQ(highlightedRows(grid), (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(grid.Row(), 1);
+    w.window.BitBtn2->click();
+    EXPECT_EQ(gridRows(grid), (std::vector<TerminalRow>{depo, ofis}));
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(highlightedRows(grid), std::vector<int>{1});
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 TEST_F(TerminalListWindowTest, AListThatCannotBeSavedShowsTheErrorAndTheGridKeepsItsRows)
