@@ -77,12 +77,14 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
         Image2->setPixmap(QPixmap::fromImage(decodeJpeg(logo.readAll())));
 
     OpenDlg = new QFileDialog(this);
+    OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
     OpenDlg->setOption(QFileDialog::DontUseNativeDialog);
     OpenDlg->setFileMode(QFileDialog::AnyFile);
     OpenDlg->setNameFilter(QStringLiteral("Terminal Dosyası (*.txt)"));
     OpenDlg->selectFile(QStringLiteral("Records.txt"));
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TfMain::Timer1Timer, Timer1); });
     Timer1->start();

@@ -248,6 +248,12 @@ TEST_F(WindowLayoutTest, SettingsTabCanBeShownButItsControlsDoNotReact)
     EXPECT_EQ(window->edTermFile->text(), path);
 }
 
+TEST_F(WindowLayoutTest, DialogAndTimerCarryTheirNames)
+{
+    EXPECT_EQ(window->findChild<QFileDialog*>("OpenDlg"), window->OpenDlg);
+    EXPECT_EQ(window->findChild<QTimer*>("Timer1"), window->Timer1);
+}
+
 TEST_F(WindowLayoutTest, DialogForTheTransferFile)
 {
     ASSERT_NE(window->OpenDlg, nullptr);
