@@ -7,7 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -373,6 +376,32 @@ TEST_F(WindowLayoutTest, ClicksReachTheirHandlers)
     ASSERT_FALSE(fake->calls.isEmpty());
     EXPECT_EQ(fake->calls.first(), "ConnectNetwork 127.0.0.1 4370");
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join("; ").toStdString();
+}
+
+// Enter, on the main keyboard or the keypad, clicks the focused button as Space does.
+TEST_F(WindowLayoutTest, EnterClicksTheFocusedButton)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->TabSheet2->setEnabled(true);
+    window->bitbtBilgiAktar->setEnabled(true);
+    window->edTermFile->setText(besideExecutable("EnterRecords.txt"));
+    const QList<QPushButton*> buttons = window->PageControl1->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 11);
+    for (QPushButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        window->PageControl1->setCurrentWidget(window->TabSheet2->isAncestorOf(button) ? window->TabSheet2
+                                                                                       : window->TabSheet1);
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicks.count(), 3);
+    }
+    QFile::remove(besideExecutable("EnterRecords.txt"));
 }
 
 // A failing handler ends at the failing step and shows the error box; the window goes on.
