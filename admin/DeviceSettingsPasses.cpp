@@ -18,10 +18,13 @@ void readDeviceSettings(TerminalSdk& terminal, int32_t machineNumber, ValueListE
     const int itemCount = editor.RowCount() - 1;
     for (int item = 1; item <= itemCount; ++item) {
         int32_t value = 0;
-        if (terminal.ReadDeviceInfo(machineNumber, item, value))
+        if (terminal.ReadDeviceInfo(machineNumber, item, value)) {
             editor.SetValue(item, settingText(item, value, editor.PickList(item)));
-        else
-            memo(failedCallLine("ReadDeviceInfo", item, terminal));
+            continue;
+        }
+        int32_t error = 0;
+        terminal.LastErrorCode(error);
+        memo(failedCallLine("ReadDeviceInfo", item, error));
     }
     pendingFlags = clearedPendingFlags();
 }
@@ -35,7 +38,9 @@ void writePendingSettings(TerminalSdk& terminal, int32_t& machineNumber, ValueLi
             continue;
         const int32_t value = settingValue(item, editor.Value(item), editor.PickList(item));
         if (!terminal.SetDeviceInfo(machineNumber, item, value)) {
-            memo(failedCallLine("SetDeviceInfo", item, terminal));
+            int32_t error = 0;
+            terminal.LastErrorCode(error);
+            memo(failedCallLine("SetDeviceInfo", item, error));
             return;
         }
         clearSettingPending(pendingFlags, item);

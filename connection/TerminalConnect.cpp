@@ -2,7 +2,7 @@
 
 #include "platform/IntegerText.h"
 
-bool connectTerminal(TerminalSdk& terminal, const TerminalRow& row)
+ConnectAttempt connectTerminal(TerminalSdk& terminal, const TerminalRow& row)
 {
     const QString& number = row[0];
     const QString& address = row[2];
@@ -10,10 +10,10 @@ bool connectTerminal(TerminalSdk& terminal, const TerminalRow& row)
     const QString& baudRate = row[4];
     if (!address.isEmpty()) {
         const int32_t tcpPort = convertIntegerText(port);
-        return terminal.ConnectNetwork(address.toStdString(), tcpPort);
+        return {"ConnectNetwork", terminal.ConnectNetwork(address.toStdString(), tcpPort)};
     }
     const int32_t baud = convertIntegerText(baudRate);
     const int32_t terminalNumber = convertIntegerText(number);
     const int32_t comPort = convertIntegerText(port);
-    return terminal.ConnectSerial(comPort, terminalNumber, baud);
+    return {"ConnectSerial", terminal.ConnectSerial(comPort, terminalNumber, baud)};
 }

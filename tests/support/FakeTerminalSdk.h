@@ -39,7 +39,7 @@ public:
     bool ConnectSerial(int32_t com, int32_t number, int32_t baud) override
     {
         log(QString("ConnectSerial %1 %2 %3").arg(com).arg(number).arg(baud));
-        return connectResult || fail(-2);
+        return connectResult || fail(sdkerror::NoSuchSerialPort);
     }
     bool LastErrorCode(int32_t& e) override
     {
