@@ -126,6 +126,7 @@ public:
                               int32_t& workCode) override
     {
         log(QString("NextAttendanceRecord %1").arg(mn));
+        enroll.clear();
         if (next_ >= records.size())
             return false;
         const FakeRecord& r = records[next_++];
