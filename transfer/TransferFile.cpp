@@ -19,6 +19,9 @@ constexpr qsizetype batchBytes = 64 * 1024;
 
 TransferFile::TransferFile(const QString& path)
 {
+    // Blanks alone name no file the operator could mean (and would make one named so).
+    if (path.trimmed().isEmpty())
+        throw FileError(EINVAL);
     fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         throw FileError(errno);

@@ -12,10 +12,11 @@
 class TransferFile {
 public:
     // Opens the file for appending, creating it when missing. An existing file is never
-    // emptied. Failure raises FileError (a missing folder, a folder's path, no access).
+    // emptied. Failure raises FileError (a missing folder, a folder's path, no access, a
+    // path of blanks only: "Invalid filename").
     explicit TransferFile(const QString& path);
     // Writes what is still pending (a failure there is not raised, the file keeps whole
-    // lines) and closes the file.
+    // lines) and closes the file. Call flush() first wherever a failure must be seen.
     ~TransferFile();
     TransferFile(const TransferFile&) = delete;
     TransferFile& operator=(const TransferFile&) = delete;
