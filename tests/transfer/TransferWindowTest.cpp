@@ -107,6 +107,18 @@ TEST_F(TransferWindowTest, ABadEnrollNumberStopsWithEarlierLinesKept)
     EXPECT_EQ(w->window.Gauge1->Progress(), 2) << "the gauge has counted the refused record";
 }
 
+// The lines before a refused record are written first; when that write fails, the file error
+// is what the operator sees, never a silent loss.
+TEST_F(TransferWindowTest, ABadEnrollNumberWhoseEarlierLinesCannotBeWrittenShowsTheFileError)
+{
+    auto w = openWindow();
+    w->terminal.records.insert(w->terminal.records.begin() + 1, FakeRecord{"12a"});
+    w->window.edTermFile->setText("/dev/full");
+    w->window.bitbtBilgiAktar->click();
+    EXPECT_EQ(boxes.texts, QStringList{"Disk full."});
+    EXPECT_TRUE(w->terminal.calls.filter("FinishLogRead").isEmpty());
+}
+
 TEST_F(TransferWindowTest, AFileThatCannotBeOpenedStopsBeforeTheTerminal)
 {
     const struct {
