@@ -64,8 +64,10 @@ void initDeviceSettingsEditor(ValueListEditor& editor)
     editor.setColumnWidth(0, 160);
     editor.setColumnWidth(1, 130);
     editor.SetRowHeight(18);
+    // Its own face, regular: not the bold of the page it sits on.
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
     editor.setFont(font);
 }
 

@@ -59,6 +59,7 @@ TEST_F(ValueListEditorTest, LaysOutFixedKeyedRowsWithEmptyValues)
     EXPECT_EQ(editor.font().family(), "WenQuanYi Micro Hei");
     EXPECT_EQ(QFontInfo(editor.font()).family(), "WenQuanYi Micro Hei");   // the face is installed
     EXPECT_EQ(editor.font().pixelSize(), 12);
+    EXPECT_EQ(editor.font().weight(), QFont::Normal);
     EXPECT_FALSE(editor.horizontalHeader()->sectionsMovable());
     EXPECT_FALSE(editor.verticalHeader()->sectionsMovable());
 }

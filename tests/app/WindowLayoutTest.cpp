@@ -174,6 +174,14 @@ TEST_F(WindowLayoutTest, FontsAreTheSansFaceBoldOnThePagesRegularOnTheLabels)
         EXPECT_FALSE(control(name)->font().bold());
         EXPECT_EQ(control(name)->font().pixelSize(), 11);
     }
+    // The settings editor has its own regular 12-pixel face, cells and title row alike, on a
+    // bold group box.
+    for (const QWidget* editor : {static_cast<QWidget*>(window->vleDevInfo),
+                                  static_cast<QWidget*>(window->vleDevInfo->horizontalHeader())}) {
+        SCOPED_TRACE(editor->metaObject()->className());
+        EXPECT_FALSE(editor->font().bold());
+        EXPECT_EQ(editor->font().pixelSize(), 12);
+    }
 }
 
 TEST_F(WindowLayoutTest, CaptionColours)
