@@ -22,9 +22,12 @@ void readDeviceSettings(TerminalSdk& terminal, int32_t machineNumber, ValueListE
             editor.SetValue(item, settingText(item, value, editor.PickList(item)));
             continue;
         }
+        // An item the terminal layer cannot read at all fails on every read; a line each
+        // time would only teach the operator to pass over error lines.
         int32_t error = 0;
         terminal.LastErrorCode(error);
-        memo(failedCallLine("ReadDeviceInfo", item, error));
+        if (error != sdkerror::NotSupported)
+            memo(failedCallLine("ReadDeviceInfo", item, error));
     }
     pendingFlags = clearedPendingFlags();
 }

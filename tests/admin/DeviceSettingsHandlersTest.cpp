@@ -1,7 +1,9 @@
 // "Ayarları Oku" and "Ayarları Yükle" over the terminal test double.
 #include "tests/admin/AdminWindowFixture.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include "controls/ValueListEditor.h"
 
@@ -53,6 +55,7 @@ TEST_F(DeviceSettingsTest, ReadShowsEachKindOfValueReportsFailuresAndClearsFlags
     };
     for (const auto& v : values)
         fake->deviceInfo[v.item] = v.value;
+    fake->unreadableSettings[5] = sdkerror::Timeout;
     editor().SetValue(1, "kept");
     window->PendingSettings = QByteArray(100, '1');
     CurrentMachineNumber = 7;
@@ -65,14 +68,12 @@ TEST_F(DeviceSettingsTest, ReadShowsEachKindOfValueReportsFailuresAndClearsFlags
     EXPECT_EQ(editor().Value(5), "");
     EXPECT_EQ(window->PendingSettings, QByteArray(100, '\0'));
 
-    QStringList expectedCalls, expectedMemo;
-    for (int item = 1; item <= 35; ++item) {
+    QStringList expectedCalls;
+    for (int item = 1; item <= 35; ++item)
         expectedCalls << QString("ReadDeviceInfo 7 %1").arg(item);
-        if (!fake->deviceInfo.count(item))
-            expectedMemo << QString("! ReadDeviceInfo(%1) ErrorNo.=-100").arg(item);
-    }
     EXPECT_EQ(fake->calls, expectedCalls);
-    EXPECT_EQ(memoLines(), expectedMemo);
+    // Items the terminal layer cannot read at all (NotSupported) are not reported.
+    EXPECT_EQ(memoLines(), QStringList({"! ReadDeviceInfo(5) ErrorNo.=-3"}));
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
 
@@ -130,12 +131,10 @@ TEST_F(DeviceSettingsTest, WriteWithNothingPendingReportsSuccess)
 TEST_F(DeviceSettingsTest, DeviceIdWriteMovesMachineNumberForLaterItems)
 {
     CurrentMachineNumber = 1;
-    edit(1, "10");
     edit(2, "9");
     edit(5, "3");
     write();
-    EXPECT_EQ(fake->calls,
-              QStringList({"SetDeviceInfo 1 1 10", "SetDeviceInfo 1 2 9", "SetDeviceInfo 9 5 3"}));
+    EXPECT_EQ(fake->calls, QStringList({"SetDeviceInfo 1 2 9", "SetDeviceInfo 9 5 3"}));
     EXPECT_EQ(CurrentMachineNumber, 9);
 
     // A refused device ID leaves the machine number alone.
@@ -205,4 +204,31 @@ TEST_F(DeviceSettingsTest, CellWithoutValidValueStopsWriteBeforeSendingIt)
         EXPECT_TRUE(memoLines().isEmpty());
         EXPECT_EQ(pendingItems(), QByteArray::number(bad.item) + " 30");
     }
+}
+
+// The settings the terminal layer can never write take no edit, so none can stop every later
+// write; the others are edited in place.
+TEST_F(DeviceSettingsTest, SettingsTheTerminalCannotWriteAreReadOnly)
+{
+    window->show();
+    window->activateWindow();
+    window->PageControl1->setCurrentWidget(window->TabSheet2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        int item;
+        bool editable;
+    } rows[] = {{1, false}, {2, true}, {4, true}, {10, false}, {11, false}, {12, false}, {34, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "item " << row.item);
+        window->PendingSettings.clear();
+        editor().setFocus();
+        editor().setCurrentCell(row.item - 1, 1);
+        QTest::keyClicks(&editor(), "7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();   // the editor commits on Return once its own key handling is done
+        EXPECT_EQ(editor().Value(row.item), row.editable ? "7" : "");
+        EXPECT_EQ(pendingItems(), row.editable ? QByteArray::number(row.item) : QByteArray());
+    }
+    write();
+    EXPECT_EQ(memoLines(), QStringList({"SetDeviceInfo OK"}));
 }
