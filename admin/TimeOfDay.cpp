@@ -15,12 +15,10 @@ bool isTimePart(const std::optional<int32_t>& part)
 
 QString formatTimeOfDay(int32_t value)
 {
-    if (value < 0)
-        return QStringLiteral("No");
     const int32_t hour = value >> 8;
     const int32_t minute = value & 0xFF;
-    if (hour > 59 || minute > 59)
-        return QStringLiteral("No");
+    if (value < 0 || hour > 59 || minute > 59)
+        return NoTimeOfDay.toString();
     return QStringLiteral("%1:%2").arg(hour).arg(minute);
 }
 

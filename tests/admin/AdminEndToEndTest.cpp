@@ -94,6 +94,7 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
 
     edit(3, "English");
     edit(19, "6:45");
+    edit(21, "No");
     edit(29, "100M_F");
     window->BitBtn10->click();
 
@@ -102,6 +103,7 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
     json expected = InitialOptions;
     expected["Language"] = "0";
     expected["AutoPowerOff"] = std::to_string(6 * 256 + 45);
+    expected["AutoPowerSuspend"] = "255";
     expected["HiSpeedNet"] = "5";
     const json options = state().at("options");
     for (const auto& [name, value] : expected.items())
@@ -109,12 +111,14 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
     EXPECT_EQ(commands(), json::parse(R"([
         {"command": "set option", "option": "Language=0"},
         {"command": "set option", "option": "AutoPowerOff=1581"},
+        {"command": "set option", "option": "AutoPowerSuspend=255"},
         {"command": "set option", "option": "HiSpeedNet=5"}])"));
 
     // Read back, the terminal shows what was sent.
     window->BitBtn9->click();
     EXPECT_EQ(window->vleDevInfo->Value(3), "English");
     EXPECT_EQ(window->vleDevInfo->Value(19), "6:45");
+    EXPECT_EQ(window->vleDevInfo->Value(21), "No");
     EXPECT_EQ(window->vleDevInfo->Value(29), "100M_F");
 }
 

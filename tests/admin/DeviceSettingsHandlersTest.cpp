@@ -94,10 +94,12 @@ TEST_F(DeviceSettingsTest, WriteSendsOnlyEditedItemsInOrderAsValues)
         {19, " 10:05"},
         {13, "Off"},
         {31, "-3"},
+        {21, "No"},                   // what a switched-off time reads: sent switched off
+        {22, "No"},
     };
     for (const Cell& e : edits)
         edit(e.item, e.text);
-    EXPECT_EQ(pendingItems(), "3 9 13 19 20 23 29 31");
+    EXPECT_EQ(pendingItems(), "3 9 13 19 20 21 22 23 29 31");
 
     write();
 
@@ -173,7 +175,7 @@ TEST_F(DeviceSettingsTest, CellWithoutValidValueStopsWriteBeforeSendingIt)
         {5, "abc"},
         {5, ""},
         {5, "12 "},
-        {19, "No"},         // what a read shows for a time the terminal holds out of range
+        {19, "no"},         // "No" is a switched-off time; no other spelling is
         {20, ""},
         {21, "8:30 "},
         {22, "1:300"},
