@@ -13,6 +13,7 @@
 #include "admin/DeviceSettingsEditor.h"
 #include "app/JpegImage.h"
 #include "app/ProcessState.h"
+#include "controls/ValueListEditor.h"
 #include "platform/ErrorBox.h"
 #include "platform/LocaleSeparators.h"
 #include "platform/PadNumber.h"
@@ -111,6 +112,9 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
 
 TfMain::~TfMain()
 {
+    // A settings cell still open in its editor commits as the window goes, after
+    // PendingSettings is gone: edits stop counting first.
+    QObject::disconnect(vleDevInfo, &ValueListEditor::valueEdited, nullptr, nullptr);
     if (fMain == this)
         fMain = nullptr;
 }

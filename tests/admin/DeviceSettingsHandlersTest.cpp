@@ -105,6 +105,7 @@ TEST_F(DeviceSettingsTest, WriteSendsOnlyEditedItemsInOrderAsValues)
 
     EXPECT_EQ(fake->calls, QStringList({"SetDeviceInfo 0 3 2", "SetDeviceInfo 0 9 0", "SetDeviceInfo 0 13 0",
                                         "SetDeviceInfo 0 19 2565", "SetDeviceInfo 0 20 65535",
+                                        "SetDeviceInfo 0 21 255", "SetDeviceInfo 0 22 65535",
                                         "SetDeviceInfo 0 23 16", "SetDeviceInfo 0 29 0", "SetDeviceInfo 0 31 -3"}));
     EXPECT_EQ(memoLines(), QStringList({"SetDeviceInfo OK"}));
     EXPECT_EQ(pendingItems(), "");
@@ -183,7 +184,7 @@ TEST_F(DeviceSettingsTest, CellWithoutValidValueStopsWriteBeforeSendingIt)
     };
     const QString errors[] = {
         "'abc' is not a valid integer value.", "'' is not a valid integer value.",
-        "'12 ' is not a valid integer value.", "'No' is not a valid time of day.",
+        "'12 ' is not a valid integer value.", "'no' is not a valid time of day.",
         "'' is not a valid time of day.",      "'8:30 ' is not a valid time of day.",
         "'1:300' is not a valid time of day.", "'12' is not a valid time of day.",
     };
@@ -233,4 +234,10 @@ TEST_F(DeviceSettingsTest, SettingsTheTerminalCannotWriteAreReadOnly)
     }
     write();
     EXPECT_EQ(memoLines(), QStringList({"SetDeviceInfo OK"}));
+
+    // A cell still open in its editor when the window goes commits as it closes: it must not
+    // reach the window's flags, which are gone by then.
+    editor().setCurrentCell(3, 1);
+    QTest::keyClicks(&editor(), "8");
+    window.reset();
 }
