@@ -6,9 +6,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1254.h"
 #include "platform/Errors.h"
-#include "platform/AtomicFile.h"
+#include "platform/ExecutableDir.h"
+
+bool holdsTerminal(const TerminalRow& row)
+{
+    return std::any_of(row.begin(), row.end(), [](const QString& text) { return !text.isEmpty(); });
+}
+
+QString terminalListPath()
+{
+    return executableDir() + "TermList.lst";
+}
 
 std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes)
 {
@@ -43,11 +54,11 @@ QByteArray encodeTerminalList(const std::vector<TerminalRow>& rows)
     return bytes;
 }
 
-std::vector<TerminalRow> readTerminalList(const QString& path)
+std::vector<TerminalRow> readTerminalList(const QString& path, ListAccess access)
 {
-    // Opened for reading and writing, so a list that later saves could not replace is
-    // reported at once; a missing file is not created here.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    // A missing file is not created here.
+    const int mode = access == ListAccess::ReadWrite ? O_RDWR : O_RDONLY;
+    const int fd = ::open(QFile::encodeName(path).constData(), mode | O_CLOEXEC);
     if (fd < 0)
         throw FileError(errno);
     QByteArray bytes;

@@ -1,17 +1,7 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
-#include "platform/ExecutableDir.h"
 #include "terminals/TerminalListFile.h"
 #include "terminals/TerminalListGrid.h"
-
-namespace {
-
-QString terminalListPath()
-{
-    return executableDir() + "TermList.lst";
-}
-
-}   // namespace
 
 void LoadTerminalList()
 {

@@ -144,6 +144,8 @@ TEST_F(TerminalListFileTest, ReadNeedsAnExistingFileItMayWrite)
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadOther);
     WithoutPrivileges unprivileged;
     EXPECT_EQ(fileErrorOf([&] { readTerminalList(path()); }), "File access denied");
+    EXPECT_EQ(readTerminalList(path(), ListAccess::ReadOnly), std::vector<TerminalRow>{row("1", "A", "", "", "")})
+        << "a reader that never saves needs only read access";
 }
 
 TEST_F(TerminalListFileTest, GarbageLoadsWhatItsRecordsSay)
