@@ -39,7 +39,7 @@ QString summaryTable(const FetchRun& run, bool onlyFailures)
     for (std::size_t i = 0; i < run.size(); ++i)
         if (!onlyFailures || !run.result(i).succeeded())
             rows.push_back(cellsOf(run, i));
-    if (rows.size() == 1 && onlyFailures)
+    if (rows.size() == 1)
         return {};
 
     std::array<qsizetype, 6> width{};
