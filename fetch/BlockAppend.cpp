@@ -2,12 +2,13 @@
 
 #include "transfer/TransferFile.h"
 
-qsizetype appendTerminalBlock(const QString& outPath, const std::string& serialNumber, const TransferBlock& block,
-                              bool newOnly)
+qsizetype appendTerminalBlock(const QString& outPath, const std::string& serialNumber,
+                              const std::function<TransferBlock()>& formBlock, bool newOnly)
 {
     TransferFile file(outPath);
     const QString statePath = fetchedStatePath(outPath);
     FetchedState state = readFetchedState(statePath);
+    const TransferBlock block = formBlock();
     const qsizetype first = newOnly ? firstNewLine(block, state[serialNumber]) : 0;
     try {
         QByteArrayView lines = block.linesFrom(first);

@@ -5,7 +5,7 @@
 // How far one terminal's fetch has come: written by the thread that fetches it, read by the
 // progress lines on another.
 struct FetchProgress {
-    enum class Phase { Waiting, Connecting, Downloading, Forming, Writing, Finished };
+    enum class Phase { Waiting, Connecting, Downloading, AwaitingFile, Forming, Writing, Finished };
 
     std::atomic<Phase> phase{Phase::Waiting};
     std::atomic<std::uint64_t> bytesReceived{0};

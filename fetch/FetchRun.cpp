@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "fetch/BlockAppend.h"
-#include "fetch/TerminalDownload.h"
+#include "fetch/TerminalFetch.h"
 #include "sdk/ProtocolSdk.h"
 
 namespace {
@@ -38,6 +38,12 @@ FetchRun::~FetchRun()
 {
     for (std::thread& worker : workers_)
         worker.join();
+}
+
+bool FetchRun::cancelled() const
+{
+    std::lock_guard lock(mutex_);
+    return cancelled_;
 }
 
 bool FetchRun::finished() const
@@ -102,21 +108,21 @@ TerminalResult FetchRun::fetch(std::size_t i)
     const auto start = std::chrono::steady_clock::now();
     TerminalResult result;
     try {
-        DownloadedLog log;
-        {
-            ProtocolSdk terminal(timingsFor(options_.timeout));
-            const Reachable reachable(*this, i, terminal);
-            log = downloadTerminal(terminal, rows_[i], options_.syncClock, progress_[i]);
-        }   // the session ends here, before the lines wait for the file
-        result.problems = std::move(log.problems);
-        if (log.block) {
-            progress_[i].phase = FetchProgress::Phase::Writing;
+        ProtocolSdk terminal(timingsFor(options_.timeout));
+        const Reachable reachable(*this, i, terminal);
+        TerminalFetch job(terminal, rows_[i], progress_[i]);
+        if (job.load()) {
             try {
-                result.appended = appendTerminalBlock(options_.outPath, log.serialNumber, *log.block, options_.newOnly);
+                result.appended = appendTerminalBlock(
+                    options_.outPath, job.serialNumber(), [&job] { return job.formLines(); }, options_.newOnly);
             } catch (const std::exception& error) {
-                result.problems.push_back(options_.outPath.toStdString() + ": " + error.what());
+                job.problems().push_back(options_.outPath.toStdString() + ": " + error.what());
             }
+            job.finish(options_.syncClock);
         }
+        result.problems = std::move(job.problems());
+        if (cancelled())
+            result.problems.push_back("cancelled");
     } catch (const std::exception& error) {
         result.problems.push_back(error.what());
     }

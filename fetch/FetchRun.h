@@ -22,9 +22,9 @@ struct TerminalResult {
 };
 
 // Fetches list rows on worker threads, up to options.parallel at once, each terminal with a
-// terminal layer of its own whose waits end after options.timeout of silence. A terminal's
-// block is appended as soon as its lines are formed and its session is over, so one that
-// fails or hangs holds up no other.
+// terminal layer of its own whose waits end after options.timeout of silence, so one that
+// fails or hangs holds up no other. A terminal's block is appended as soon as its log is
+// loaded and the transfer file is free; the log is freed once its block is written.
 class FetchRun {
 public:
     FetchRun(std::vector<TerminalRow> rows, const FetchOptions& options);
@@ -34,8 +34,10 @@ public:
     FetchRun& operator=(const FetchRun&) = delete;
 
     bool finished() const;
-    // Makes the terminals being fetched give up soon and those not yet started at once.
+    // Makes the terminals being fetched give up soon and those not yet started at once; each
+    // reports it was cancelled.
     void cancel();
+    bool cancelled() const;
 
     std::size_t size() const { return rows_.size(); }
     const TerminalRow& row(std::size_t i) const { return rows_[i]; }

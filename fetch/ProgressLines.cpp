@@ -29,6 +29,8 @@ QString phaseText(const FetchProgress& progress)
             return "downloading";
         return expected ? QString("downloading  %1 of %2 MB").arg(megabytes(received), megabytes(expected))
                         : QString("downloading  %1 MB").arg(megabytes(received));
+    case Phase::AwaitingFile:
+        return "waiting for the transfer file";
     case Phase::Forming:
         return total ? QString("reading  %1 of %2 records").arg(records).arg(total)
                      : QString("reading  %1 records").arg(records);

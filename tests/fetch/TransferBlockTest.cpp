@@ -79,6 +79,10 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
     FetchedState state() const { return readFetchedState(fetchedStatePath(out)); }
+    qsizetype append(const std::string& serialNumber, const TransferBlock& block, bool newOnly) const
+    {
+        return appendTerminalBlock(out, serialNumber, [&block] { return block; }, newOnly);
+    }
 
     QTemporaryDir dir;
     const QString out = dir.filePath("Records.txt");
@@ -86,22 +90,22 @@ protected:
 
 TEST_F(BlockAppendTest, NewOnlyAppendsWhatNoRunTookBefore)
 {
-    EXPECT_EQ(appendTerminalBlock(out, "A1", blockOf(1, {11, 12}), true), 2);
-    EXPECT_EQ(appendTerminalBlock(out, "B2", blockOf(2, {21}), true), 1);
-    EXPECT_EQ(appendTerminalBlock(out, "A1", blockOf(1, {11, 12}), true), 0) << "taken before";
-    EXPECT_EQ(appendTerminalBlock(out, "A1", blockOf(1, {11, 12, 13, 14}), true), 2) << "the log has grown";
-    EXPECT_EQ(appendTerminalBlock(out, "A1", blockOf(1, {15}), true), 1) << "the log was cleared";
+    EXPECT_EQ(append("A1", blockOf(1, {11, 12}), true), 2);
+    EXPECT_EQ(append("B2", blockOf(2, {21}), true), 1);
+    EXPECT_EQ(append("A1", blockOf(1, {11, 12}), true), 0) << "taken before";
+    EXPECT_EQ(append("A1", blockOf(1, {11, 12, 13, 14}), true), 2) << "the log has grown";
+    EXPECT_EQ(append("A1", blockOf(1, {15}), true), 1) << "the log was cleared";
     EXPECT_EQ(read(out), linesOf(1, {11, 12}) + linesOf(2, {21}) + linesOf(1, {13, 14}) + linesOf(1, {15}));
     EXPECT_EQ(state(), (FetchedState{{"A1", {1, recordDigest(line(1, 15))}}, {"B2", {1, recordDigest(line(2, 21))}}}));
 
-    EXPECT_EQ(appendTerminalBlock(out, "B2", blockOf(2, {21, 22}), false), 2) << "without new-only, all of it";
+    EXPECT_EQ(append("B2", blockOf(2, {21, 22}), false), 2) << "without new-only, all of it";
     EXPECT_EQ(read(out).right(2 * 61), linesOf(2, {21, 22}));
     EXPECT_EQ(state().at("B2"), (TakenRecords{2, recordDigest(line(2, 22))}));
 }
 
 TEST_F(BlockAppendTest, AFailedWriteLeavesTheFileAndTheStateAsTheyWere)
 {
-    appendTerminalBlock(out, "A1", blockOf(1, {11}), true);
+    append("A1", blockOf(1, {11}), true);
     const QByteArray before = read(out);
     const FetchedState remembered = state();
 
@@ -114,7 +118,7 @@ TEST_F(BlockAppendTest, AFailedWriteLeavesTheFileAndTheStateAsTheyWere)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
     try {
-        appendTerminalBlock(out, "A1", blockOf(1, {11, 12, 13}), true);
+        append("A1", blockOf(1, {11, 12, 13}), true);
     } catch (const FileError& e) {
         error = e.what();
     }
@@ -130,7 +134,7 @@ TEST_F(BlockAppendTest, AFailedWriteLeavesTheFileAndTheStateAsTheyWere)
     QFile::setPermissions(fetchedStatePath(out), everyone);
     {
         WithoutPrivileges unprivileged;
-        EXPECT_THROW(appendTerminalBlock(out, "A1", blockOf(1, {11, 12}), true), FileError);
+        EXPECT_THROW(append("A1", blockOf(1, {11, 12}), true), FileError);
     }
     EXPECT_EQ(read(out), before);
     EXPECT_EQ(state(), remembered);
@@ -149,7 +153,7 @@ TEST_F(BlockAppendTest, TheStateFileMustHoldAState)
     } catch (const MessageError& error) {
         EXPECT_TRUE(QString(error.what()).startsWith(fetchedStatePath(out) + ": not a state file")) << error.what();
     }
-    EXPECT_THROW(appendTerminalBlock(out, "A1", blockOf(1, {11}), true), MessageError);
+    EXPECT_THROW(append("A1", blockOf(1, {11}), true), MessageError);
     EXPECT_EQ(read(out), QByteArray()) << "nothing is written without knowing what was taken";
 }
 
