@@ -19,10 +19,11 @@
 
 namespace {
 
-// Ends the command with exit code 2 and the message on standard error.
-struct Unusable {
-    QString message;
-};
+// Raised for a list or output file that cannot serve: the command ends with exit code 2.
+[[noreturn]] void unusable(const QString& message)
+{
+    throw MessageError(message.toStdString());
+}
 
 // The rows to fetch: every row holding a terminal, or those whose "No" is asked for.
 std::vector<TerminalRow> selectedRows(const FetchOptions& options)
@@ -31,7 +32,7 @@ std::vector<TerminalRow> selectedRows(const FetchOptions& options)
     try {
         rows = readTerminalList(options.listPath, ListAccess::ReadOnly);
     } catch (const FileError& error) {
-        throw Unusable{QString("%1: %2").arg(options.listPath, error.what())};
+        unusable(QString("%1: %2").arg(options.listPath, error.what()));
     }
     std::erase_if(rows, [](const TerminalRow& row) { return !holdsTerminal(row); });
     if (options.terminals.empty())
@@ -41,7 +42,7 @@ std::vector<TerminalRow> selectedRows(const FetchOptions& options)
             return parseIntegerText(QStringView(row[0])) == number;
         });
         if (!listed)
-            throw Unusable{QString("%1 holds no terminal numbered %2").arg(options.listPath).arg(number)};
+            unusable(QString("%1 holds no terminal numbered %2").arg(options.listPath).arg(number));
     }
     std::erase_if(rows, [&](const TerminalRow& row) {
         const auto number = parseIntegerText(QStringView(row[0]));
@@ -52,21 +53,17 @@ std::vector<TerminalRow> selectedRows(const FetchOptions& options)
 }
 
 // The transfer file must take lines (it is created when missing, as a transfer does) and
-// the state beside it must read.
+// the state beside it must read (MessageError otherwise).
 void checkOutput(const FetchOptions& options)
 {
     const int fd = ::open(QFile::encodeName(options.outPath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
                           0666);
     if (fd < 0) {
         const int error = errno;
-        throw Unusable{QString("%1: %2").arg(options.outPath, QString::fromStdString(fileErrorText(error)))};
+        unusable(QString("%1: %2").arg(options.outPath, QString::fromStdString(fileErrorText(error))));
     }
     ::close(fd);
-    try {
-        readFetchedState(fetchedStatePath(options.outPath));
-    } catch (const Error& error) {
-        throw Unusable{error.what()};
-    }
+    readFetchedState(fetchedStatePath(options.outPath));
 }
 
 // Waits for the run, drawing the progress lines, and cancels it on SIGINT or SIGTERM.
@@ -118,14 +115,15 @@ int runFetchCommand(const QStringList& arguments)
         std::fprintf(stderr, "yoklama-fetch: %s\n%s", error.toUtf8().constData(), kFetchUsage);
         return fetchexit::Unusable;
     }
+    std::vector<TerminalRow> rows;
     try {
-        std::vector<TerminalRow> rows = selectedRows(*options);
+        rows = selectedRows(*options);
         checkOutput(*options);
-        if (rows.empty() && !options->quiet)
-            std::fprintf(stderr, "yoklama-fetch: %s holds no terminal\n", options->listPath.toUtf8().constData());
-        return fetch(*options, std::move(rows));
-    } catch (const Unusable& unusable) {
-        std::fprintf(stderr, "yoklama-fetch: %s\n", unusable.message.toUtf8().constData());
+    } catch (const MessageError& error) {
+        std::fprintf(stderr, "yoklama-fetch: %s\n", error.what());
         return fetchexit::Unusable;
     }
+    if (rows.empty() && !options->quiet)
+        std::fprintf(stderr, "yoklama-fetch: %s holds no terminal\n", options->listPath.toUtf8().constData());
+    return fetch(*options, std::move(rows));
 }

@@ -40,7 +40,7 @@ QByteArrayView TransferBlock::linesFrom(qsizetype first) const
 
 std::string recordDigest(QByteArrayView line)
 {
-    // The machine number is the text before the first blank; a line holds no other line end.
+    // The machine number is the text before the first blank; the line ends in CR LF.
     const QByteArrayView record = line.sliced(line.indexOf(' ') + 1).chopped(2);
     return QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex().toStdString();
 }
