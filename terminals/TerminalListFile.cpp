@@ -6,9 +6,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1254.h"
 #include "platform/Errors.h"
-#include "platform/AtomicFile.h"
+#include "platform/ExecutableDir.h"
+
+bool holdsTerminal(const TerminalRow& row)
+{
+    return std::any_of(row.begin(), row.end(), [](const QString& text) { return !text.isEmpty(); });
+}
+
+QString terminalListPath()
+{
+    return executableDir() + "TermList.lst";
+}
 
 namespace {
 
@@ -62,12 +73,12 @@ QByteArray encodeTerminalList(const std::vector<TerminalRow>& rows)
     return bytes;
 }
 
-void readTerminalList(const QString& path, const std::function<void(const TerminalRow&)>& onRecord)
+void readTerminalList(const QString& path, ListAccess access, const std::function<void(const TerminalRow&)>& onRecord)
 {
-    // Opened for reading and writing, so a list that later saves could not replace is
-    // reported at once; a missing file is not created here. A path that names a terminal
-    // device does not make it this program's controlling terminal.
-    const ClosingDescriptor file{::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY)};
+    // A missing file is not created here. A path that names a terminal device does not make
+    // it this program's controlling terminal.
+    const int mode = access == ListAccess::ReadWrite ? O_RDWR : O_RDONLY;
+    const ClosingDescriptor file{::open(QFile::encodeName(path).constData(), mode | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0)
         throw FileError(errno);
     QByteArray unread;   // the start of a record whose end has not been read yet

@@ -1,17 +1,7 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
-#include "platform/ExecutableDir.h"
 #include "terminals/TerminalListFile.h"
 #include "terminals/TerminalListGrid.h"
-
-namespace {
-
-QString terminalListPath()
-{
-    return executableDir() + "TermList.lst";
-}
-
-}   // namespace
 
 void LoadTerminalList()
 {
@@ -19,7 +9,7 @@ void LoadTerminalList()
     // Each record fills the next data row as soon as it is read, the first one the grid's
     // empty data row; so a read error keeps the rows read before it.
     int row = 0;
-    readTerminalList(terminalListPath(), [&](const TerminalRow& record) {
+    readTerminalList(terminalListPath(), ListAccess::ReadWrite, [&](const TerminalRow& record) {
         ++row;
         if (grid.RowCount() <= row)
             grid.SetRowCount(row + 1);

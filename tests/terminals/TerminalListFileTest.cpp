@@ -120,10 +120,10 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
-    static std::vector<TerminalRow> readAll(const QString& file)
+    static std::vector<TerminalRow> readAll(const QString& file, ListAccess access = ListAccess::ReadWrite)
     {
         std::vector<TerminalRow> rows;
-        readTerminalList(file, [&](const TerminalRow& r) { rows.push_back(r); });
+        readTerminalList(file, access, [&](const TerminalRow& r) { rows.push_back(r); });
         return rows;
     }
     static std::string fileErrorOf(const std::function<void()>& action)
@@ -150,6 +150,8 @@ TEST_F(TerminalListFileTest, ReadNeedsAnExistingFileItMayWrite)
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadOther);
     WithoutPrivileges unprivileged;
     EXPECT_EQ(fileErrorOf([&] { readAll(path()); }), "File access denied");
+    EXPECT_EQ(readAll(path(), ListAccess::ReadOnly), std::vector<TerminalRow>{row("1", "A", "", "", "")})
+        << "a reader that never saves needs only read access";
 }
 
 TEST_F(TerminalListFileTest, GarbageLoadsWhatItsRecordsSay)
