@@ -42,7 +42,8 @@ struct TerminalState {
     std::shared_ptr<const RecordExtras> recordExtras = std::make_shared<RecordExtras>();
 };
 
-// A fresh F19-like terminal reporting `ipAddress`, with no records.
+// A fresh colour-screen terminal of our own make ("YK-SIM") reporting `ipAddress`, with no
+// records.
 TerminalState defaultTerminalState(const std::string& ipAddress, protocol::RecordForm form);
 
 // The option's value, looked up in settings then identity; nullptr when unknown.

@@ -108,7 +108,7 @@ TEST(RecordFormDetection, ACountThatDisagreesWithTheContentGivesWay)
     // 10 x 8-byte records = 80 bytes = 2 x 40: a stale count of 2 must not win.
     const Bytes bytes = recordsOf(plausibleLog(10), RecordForm::Compact8);
     EXPECT_EQ(detectRecordForm(bytes, 2), RecordForm::Compact8);
-    EXPECT_EQ(detectRecordForm(bytes, 2, "ZEM760_TFT"), RecordForm::Compact8);
+    EXPECT_EQ(detectRecordForm(bytes, 2, "YK100_TFT"), RecordForm::Compact8);
 }
 
 TEST(RecordFormDetection, GivesUpWhenNothingFits)

@@ -81,14 +81,15 @@ TEST(SdkFaults, ConnectionCutMidTransferDeliversNothing)
     ProtocolSdk sdk(quickTimings());
     ASSERT_TRUE(terminal.connect(sdk));
     EXPECT_FALSE(sdk.LoadAttendanceLog(1));
-    EXPECT_TRUE(lastError(sdk) == -2 || lastError(sdk) == -3) << lastError(sdk);
-    std::string user = "untouched";
+    EXPECT_TRUE(lastError(sdk) == sdkerror::TransportError || lastError(sdk) == sdkerror::Timeout) << lastError(sdk);
+    // The enroll number is an out text: emptied even when no record comes.
+    std::string user = "left over";
     int32_t v[9];
     EXPECT_FALSE(sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
-    EXPECT_EQ(user, "untouched");
+    EXPECT_EQ(user, "");
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
-    EXPECT_EQ(lastError(sdk), -1);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
 }
 
 // A damaged reply fails the call on a stream; on UDP it is dropped and the resend recovers.
@@ -149,7 +150,7 @@ TEST(SdkFaults, ConnectAgainEndsTheEarlierSession)
     EXPECT_FALSE(sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
     std::string serial;
     EXPECT_TRUE(sdk.ReadSerialNumber(1, serial));
-    EXPECT_EQ(serial, "OGT5023170042");
+    EXPECT_EQ(serial, "YK5023170042");
 }
 
 // A COM port with no device behind it, and one this user may not open: each has its number.

@@ -167,7 +167,9 @@ TEST(Simulator, AnswersTheBasicsOnEveryTransport)
         EXPECT_EQ(version->replyId, client.lastReplyId());
         EXPECT_EQ(parseOptionName(version->data), "Ver 6.81  Apr 28 2015");
         const auto platform = client.request(cmd::OptionsRrq, encodeOptionName("~Platform"));
-        EXPECT_EQ(parseOptionPair(platform->data)->value, "ZEM760_TFT");
+        EXPECT_EQ(parseOptionPair(platform->data)->value, "YK100_TFT");
+        const auto vendor = client.request(cmd::OptionsRrq, encodeOptionName("~OEMVendor"));
+        EXPECT_EQ(parseOptionPair(vendor->data)->value, "Yoklama");
         EXPECT_EQ(client.request(cmd::OptionsRrq, encodeOptionName("~T9FunOn"))->command, cmd::AckError);
         EXPECT_EQ(client.request(4321)->command, cmd::AckUnknown);
 

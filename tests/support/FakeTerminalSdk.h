@@ -20,8 +20,9 @@ public:
     // What the fake answers.
     bool connectResult = true;
     int32_t lastError = 0;
-    std::map<int32_t, int32_t> status;          // missing item: GetDeviceStatus fails
-    std::map<int32_t, int32_t> deviceInfo;      // missing item: ReadDeviceInfo fails
+    std::map<int32_t, int32_t> status;          // missing item: GetDeviceStatus fails, NotSupported
+    std::map<int32_t, int32_t> deviceInfo;      // missing item: ReadDeviceInfo fails, NotSupported
+    std::map<int32_t, int32_t> unreadableSettings; // item -> error number ReadDeviceInfo fails with
     std::map<int32_t, int32_t> refusedSettings; // item -> error number SetDeviceInfo fails with
     std::string mac, firmware, serialNumber, terminalType, address;
     int32_t clock[6] = {0, 0, 0, 0, 0, 0};
@@ -34,12 +35,12 @@ public:
     bool ConnectNetwork(const std::string& a, int32_t port) override
     {
         log(QString("ConnectNetwork %1 %2").arg(QString::fromStdString(a)).arg(port));
-        return connectResult || fail(-2);
+        return connectResult || fail(sdkerror::TransportError);
     }
     bool ConnectSerial(int32_t com, int32_t number, int32_t baud) override
     {
         log(QString("ConnectSerial %1 %2 %3").arg(com).arg(number).arg(baud));
-        return connectResult || fail(-2);
+        return connectResult || fail(sdkerror::NoSuchSerialPort);
     }
     bool LastErrorCode(int32_t& e) override
     {
@@ -51,16 +52,18 @@ public:
         log(QString("GetDeviceStatus %1 %2").arg(mn).arg(item));
         auto it = status.find(item);
         if (it == status.end())
-            return fail(-100);
+            return fail(sdkerror::NotSupported);
         v = it->second;
         return true;
     }
     bool ReadDeviceInfo(int32_t mn, int32_t item, int32_t& v) override
     {
         log(QString("ReadDeviceInfo %1 %2").arg(mn).arg(item));
+        if (auto refused = unreadableSettings.find(item); refused != unreadableSettings.end())
+            return fail(refused->second);
         auto it = deviceInfo.find(item);
         if (it == deviceInfo.end())
-            return fail(-100);
+            return fail(sdkerror::NotSupported);
         v = it->second;
         return true;
     }
@@ -126,6 +129,7 @@ public:
                               int32_t& workCode) override
     {
         log(QString("NextAttendanceRecord %1").arg(mn));
+        enroll.clear();
         if (next_ >= records.size())
             return false;
         const FakeRecord& r = records[next_++];

@@ -1,0 +1,14 @@
+// yoklama-fetch: appends the attendance records of every terminal in the list to the
+// transfer file, unattended (from cron or a systemd timer).
+#include <QCoreApplication>
+
+#include "fetch/FetchCommand.h"
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    // The worker threads' terminal layers look for COM links beside the executable; Qt
+    // caches that path on its first use, made here before they start.
+    QCoreApplication::applicationDirPath();
+    return runFetchCommand(QCoreApplication::arguments().mid(1));
+}
