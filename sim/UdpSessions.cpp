@@ -62,16 +62,15 @@ bool UdpSessions::onDatagram(const sockaddr_in& from, ByteView bytes, Clock::tim
     }
     Session& session = found != sessions_.end() ? *found->second : open(key, now);
     session.lastHeard = now;
-    if (session.ending)
+    // While its replies pile up (or after its goodbye), the client's requests are dropped:
+    // it will ask again.
+    if (session.ending || session.out.pendingBytes() >= kMaxPendingOutput)
         return false;
     const auto asked = std::make_pair(request.command, request.replyId);
     if (session.lastRequest == asked && session.lastReply && now - session.lastReplyAt < kUdpRetryWindow) {
         session.out.push(*session.lastReply, releaseAt, from);
         return false;
     }
-    // Replies it has not taken yet: the client will ask again.
-    if (session.out.pendingBytes() >= kMaxPendingOutput)
-        return false;
     TerminalResponse response = terminal_.handle(session.client, request, LinkKind::Datagram);
     if (response.then == TerminalResponse::Then::Restart)
         return true;
