@@ -17,7 +17,7 @@ namespace {
 // Largest CMD_DATA body on a datagram link, and in the legacy read on any link.
 constexpr std::size_t kDatagramDataLimit = 1024;
 
-Packet replyTo(const TerminalSession& session, const Packet& request, std::uint16_t code, Bytes data = {})
+Packet replyTo(const ClientSession& session, const Packet& request, std::uint16_t code, Bytes data = {})
 {
     return Packet{code, session.id, request.replyId, std::move(data)};
 }
@@ -25,23 +25,32 @@ Packet replyTo(const TerminalSession& session, const Packet& request, std::uint1
 TerminalResponse single(Packet packet, Then then = Then::Stay)
 {
     TerminalResponse response;
-    response.packets.push_back(std::move(packet));
+    response.parts.push_back(std::move(packet));
     response.then = then;
     return response;
 }
 
-// CMD_PREPARE_DATA, the bytes in CMD_DATA packets of at most `chunk` bytes, then ACK_OK.
-TerminalResponse bulkReply(const TerminalSession& session, const Packet& request, ByteView bytes, std::size_t chunk)
+// CMD_PREPARE_DATA, then `size` bytes of the log from `offset` in CMD_DATA packets of at
+// most `chunk` bytes.
+TerminalResponse bulkReply(const ClientSession& session, const Packet& request, const AttendanceDataset& log,
+                           std::size_t offset, std::size_t size, std::size_t chunk)
 {
     TerminalResponse response;
     response.bulk = true;
-    response.packets.push_back(replyTo(session, request, cmd::PrepareData, encodePrepareData(std::uint32_t(bytes.size()))));
-    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-        const ByteView piece = bytes.subspan(at, std::min(chunk, bytes.size() - at));
-        response.packets.push_back(replyTo(session, request, cmd::Data, Bytes(piece.begin(), piece.end())));
-    }
-    response.packets.push_back(replyTo(session, request, cmd::AckOk));
+    response.parts.push_back(replyTo(session, request, cmd::PrepareData, encodePrepareData(std::uint32_t(size))));
+    response.parts.push_back(DataRun{session.id, request.replyId, log.shared(), offset, size, chunk});
     return response;
+}
+
+// Option texts go into the state file, which is JSON: text it cannot hold is refused.
+bool storableText(const std::string& text)
+{
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
 }
 
 std::optional<std::uint32_t> terminalClock(std::int64_t offsetSeconds)
@@ -97,8 +106,22 @@ void SimulatedTerminal::record(nlohmann::json command)
     persist_();
 }
 
-TerminalResponse SimulatedTerminal::handle(TerminalSession& session, const Packet& request, LinkKind link)
+void SimulatedTerminal::setEnabled(bool enabled, std::optional<Clock::time_point> autoEnableAt)
 {
+    state_.enabled = enabled;
+    autoEnableAt_ = autoEnableAt;
+    persist_();
+}
+
+void SimulatedTerminal::enableWhenDue(Clock::time_point now)
+{
+    if (autoEnableAt_ && *autoEnableAt_ <= now)
+        setEnabled(true, std::nullopt);
+}
+
+TerminalResponse SimulatedTerminal::handle(ClientSession& session, const Packet& request, LinkKind link)
+{
+    enableWhenDue(Clock::now());
     if (behaviour_.silentTo && request.command == *behaviour_.silentTo)
         return {};
     if (poweredOff_) {
@@ -110,36 +133,46 @@ TerminalResponse SimulatedTerminal::handle(TerminalSession& session, const Packe
     return answer(session, request, link);
 }
 
-TerminalResponse SimulatedTerminal::answer(TerminalSession& session, const Packet& request, LinkKind link)
+TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet& request, LinkKind link)
 {
-    const bool keyed = behaviour_.commKey != 0;
-    switch (request.command) {
-    case cmd::Connect:
+    if (request.command == cmd::Connect) {
         // A repeated CONNECT keeps the session id.
         while (session.id == 0)
             session.id = std::uint16_t(sessionIds_());
-        return single(replyTo(session, request, keyed && !session.authorised ? cmd::AckUnauth : cmd::AckOk));
-    case cmd::Auth: {
+        return single(replyTo(session, request, keyed() && !session.authorised ? cmd::AckUnauth : cmd::AckOk));
+    }
+    // Nothing but CONNECT is taken outside a session, as on terminals: a stray datagram can
+    // neither switch the terminal off nor draw its log.
+    if (session.id == 0)
+        return single(replyTo(session, request, cmd::AckUnauth));
+    if (request.command == cmd::Auth) {
         // The scrambling real terminals apply to the key is unknown; this simulator takes
         // the key as a plain u32.
         session.authorised = request.data.size() >= 4 && readU32(request.data, 0) == behaviour_.commKey;
         return single(replyTo(session, request, session.authorised ? cmd::AckOk : cmd::AckUnauth));
     }
-    default:
-        break;
-    }
-    if (keyed && !session.authorised)
+    if (keyed() && !session.authorised)
         return single(replyTo(session, request, cmd::AckUnauth));
 
     switch (request.command) {
     case cmd::Exit:
         return single(replyTo(session, request, cmd::AckOk), Then::EndSession);
     case cmd::EnableDevice:
-    case cmd::DisableDevice:
+        setEnabled(true, std::nullopt);
+        return single(replyTo(session, request, cmd::AckOk));
+    case cmd::DisableDevice: {
+        // An optional u32 asks to enable again by itself after that many seconds.
+        const std::uint32_t seconds = request.data.size() >= 4 ? readU32(request.data, 0) : 0;
+        setEnabled(false, seconds ? std::optional(Clock::now() + std::chrono::seconds(seconds)) : std::nullopt);
+        return single(replyTo(session, request, cmd::AckOk));
+    }
     case cmd::RefreshData:
     case cmd::RefreshOption:
         return single(replyTo(session, request, cmd::AckOk));
     case cmd::Restart:
+        // Rebooting unlocks the keypad: the terminal comes back enabled.
+        state_.enabled = true;
+        autoEnableAt_.reset();
         record({{"command", "restart"}});
         return {{}, false, Then::Restart};
     case cmd::PowerOff:
@@ -175,7 +208,7 @@ TerminalResponse SimulatedTerminal::answer(TerminalSession& session, const Packe
     case cmd::OptionsWrq: {
         const auto pair = parseOptionPair(request.data);
         // Factory items and names the terminal does not know are refused.
-        if (!pair || !state_.options.count(pair->name))
+        if (!pair || !state_.options.count(pair->name) || !storableText(pair->value))
             return single(replyTo(session, request, cmd::AckError));
         state_.options[pair->name] = pair->value;
         record({{"command", "set option"}, {"option", pair->name + "=" + pair->value}});
@@ -201,7 +234,8 @@ TerminalResponse SimulatedTerminal::answer(TerminalSession& session, const Packe
     }
     case cmd::DataWrrq: {
         const auto selector = parseTableSelector(request.data);
-        if (!selector || selector->readCommand != cmd::AttLogRrq)
+        // Older firmware has no buffered read: its log is read only with CMD_ATTLOG_RRQ.
+        if (behaviour_.legacyLogOnly || !selector || selector->readCommand != cmd::AttLogRrq)
             return single(replyTo(session, request, cmd::AckError));
         const ByteView dataset = state_.records.bytes();
         if (dataset.size() <= behaviour_.inlineDataLimit) {
@@ -218,13 +252,14 @@ TerminalResponse SimulatedTerminal::answer(TerminalSession& session, const Packe
         session.tableStaged = false;
         return single(replyTo(session, request, cmd::AckOk));
     case cmd::AttLogRrq:
-        return bulkReply(session, request, state_.records.bytes(), kDatagramDataLimit);
+        // The legacy read ends with its last CMD_DATA: no ACK_OK follows.
+        return bulkReply(session, request, state_.records, 0, state_.records.bytes().size(), kDatagramDataLimit);
     default:
         return single(replyTo(session, request, cmd::AckUnknown));
     }
 }
 
-TerminalResponse SimulatedTerminal::readRange(TerminalSession& session, const Packet& request, LinkKind link)
+TerminalResponse SimulatedTerminal::readRange(ClientSession& session, const Packet& request, LinkKind link)
 {
     const auto range = parseReadRange(request.data);
     const ByteView dataset = state_.records.bytes();
@@ -232,5 +267,7 @@ TerminalResponse SimulatedTerminal::readRange(TerminalSession& session, const Pa
         || range->size > dataset.size() - range->offset)
         return single(replyTo(session, request, cmd::AckError));
     const std::size_t chunk = link == LinkKind::Datagram ? kDatagramDataLimit : std::max<std::size_t>(range->size, 1);
-    return bulkReply(session, request, dataset.subspan(range->offset, range->size), chunk);
+    TerminalResponse response = bulkReply(session, request, state_.records, range->offset, range->size, chunk);
+    response.parts.push_back(replyTo(session, request, cmd::AckOk));
+    return response;
 }

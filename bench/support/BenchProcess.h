@@ -15,6 +15,7 @@ public:
 
     int tcpPort() const { return tcpPort_; }
     int udpPort() const { return udpPort_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -1,36 +1,59 @@
 #include "sdk/protocol/Packet.h"
 
+#include <algorithm>
+
 namespace protocol {
 
-std::uint16_t packetChecksum(ByteView packet)
+namespace {
+
+// Adds the little-endian 16-bit words of `bytes` (which start at an even offset of the
+// packet) to `acc`; an odd last byte counts as a low byte. Folds as it goes so a 16 MiB
+// packet cannot overflow the accumulator.
+std::uint32_t addWords(std::uint32_t acc, ByteView bytes)
 {
-    std::uint32_t acc = 0;
-    const std::size_t n = packet.size();
+    const std::size_t n = bytes.size();
     for (std::size_t i = 0; i + 1 < n; i += 2) {
-        if (i == 2)
-            continue;
-        acc += std::uint32_t(packet[i]) | (std::uint32_t(packet[i + 1]) << 8);
-        // Fold as we go so a 16 MiB packet cannot overflow the accumulator.
+        acc += std::uint32_t(bytes[i]) | (std::uint32_t(bytes[i + 1]) << 8);
         acc = (acc & 0xFFFF) + (acc >> 16);
     }
-    if ((n & 1) && n - 1 != 2)
-        acc += packet[n - 1];
+    if (n & 1)
+        acc += bytes[n - 1];
+    return acc;
+}
+
+std::uint16_t complementOf(std::uint32_t acc)
+{
     while (acc >> 16)
         acc = (acc & 0xFFFF) + (acc >> 16);
     return std::uint16_t(~acc);
 }
 
+} // namespace
+
+std::uint16_t packetChecksum(ByteView packet)
+{
+    // Bytes 2-3 hold the checksum itself and count as zero.
+    const std::uint32_t acc = addWords(0, packet.first(std::min<std::size_t>(packet.size(), 2)));
+    return complementOf(packet.size() > 4 ? addWords(acc, packet.subspan(4)) : acc);
+}
+
+std::array<std::uint8_t, kHeaderSize> packetHeader(std::uint16_t command, std::uint16_t sessionId,
+                                                   std::uint16_t replyId, ByteView data)
+{
+    std::array<std::uint8_t, kHeaderSize> header{};
+    writeU16(header.data(), command);
+    writeU16(header.data() + 4, sessionId);
+    writeU16(header.data() + 6, replyId);
+    writeU16(header.data() + 2, complementOf(addWords(addWords(0, header), data)));
+    return header;
+}
+
 void appendPacket(Bytes& out, const Packet& packet)
 {
-    const std::size_t start = out.size();
-    out.reserve(start + kHeaderSize + packet.data.size());
-    appendU16(out, packet.command);
-    appendU16(out, 0);
-    appendU16(out, packet.sessionId);
-    appendU16(out, packet.replyId);
+    out.reserve(out.size() + kHeaderSize + packet.data.size());
+    const auto header = packetHeader(packet.command, packet.sessionId, packet.replyId, packet.data);
+    out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), packet.data.begin(), packet.data.end());
-    const ByteView written(out.data() + start, out.size() - start);
-    writeU16(out.data() + start + 2, packetChecksum(written));
 }
 
 Bytes encodePacket(const Packet& packet)

@@ -1,6 +1,7 @@
 #pragma once
 #include "sdk/protocol/Bytes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,11 @@ struct Packet {
 // One's-complement checksum of a whole packet (§3, repeated fold). Bytes 2-3, where the
 // checksum itself lives, count as zero, so the same call serves building and checking.
 std::uint16_t packetChecksum(ByteView packet);
+
+// The 8-byte header of a packet carrying `data`, its checksum included: for a sender that
+// writes the data from where it lies instead of copying it behind the header.
+std::array<std::uint8_t, kHeaderSize> packetHeader(std::uint16_t command, std::uint16_t sessionId,
+                                                   std::uint16_t replyId, ByteView data);
 
 // Appends the packet's wire bytes (header with its checksum, then data) to `out`.
 void appendPacket(Bytes& out, const Packet& packet);

@@ -68,12 +68,13 @@ TEST(FaultSwitch, CorruptsEveryNthChecksum)
     SimProcess sim({"--corrupt-checksum-every", "2"});
     ASSERT_TRUE(sim.started());
     WireClient client = WireClient::tcp(sim.tcpPort());
+    ASSERT_TRUE(client.connect());  // packet 1
     for (int i = 0; i < 4; ++i) {
         client.send(cmd::GetVersion);
         const auto bytes = client.receiveBytes();
         ASSERT_TRUE(bytes);
         const bool corrupt = decodePacket(*bytes, ChecksumCheck::Strict).status == DecodeStatus::BadChecksum;
-        EXPECT_EQ(corrupt, i % 2 == 1) << "reply " << i + 1;
+        EXPECT_EQ(corrupt, i % 2 == 0) << "packet " << i + 2;
         EXPECT_EQ(decodePacket(*bytes, ChecksumCheck::Lenient).packet.command, cmd::AckOk);
     }
 }

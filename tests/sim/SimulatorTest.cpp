@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -74,6 +75,43 @@ Bytes readDataset(WireClient& client, std::uint32_t rangeSize = 0)
     return dataset;
 }
 
+// Sends CMD_ATTLOG_RRQ and reads CMD_PREPARE_DATA and the CMD_DATA packets up to the
+// announced size; empty when the sequence breaks off.
+std::vector<Packet> legacyLogRead(WireClient& client)
+{
+    client.send(cmd::AttLogRrq);
+    const auto prepare = client.receive();
+    if (!prepare || prepare->command != cmd::PrepareData || !parsePrepareData(prepare->data)) {
+        ADD_FAILURE() << "no CMD_PREPARE_DATA";
+        return {};
+    }
+    std::vector<Packet> packets = {*prepare};
+    std::size_t left = *parsePrepareData(prepare->data);
+    while (left > 0) {
+        const auto packet = client.receive();
+        if (!packet || packet->command != cmd::Data || packet->data.size() > left) {
+            ADD_FAILURE() << "the legacy read broke off with " << left << " bytes to come";
+            return {};
+        }
+        EXPECT_EQ(packet->replyId, prepare->replyId);
+        left -= packet->data.size();
+        packets.push_back(*packet);
+    }
+    return packets;
+}
+
+// Reads the state file until `holds` is true of it or five seconds have passed.
+bool stateBecomes(const SimProcess& sim, const std::function<bool(const nlohmann::json&)>& holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!holds(sim.stateJson())) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
 TEST(Simulator, StartLineNamesExactlyTheListenersItOpened)
 {
     const std::string link = temporaryPath("ttyS-sim");
@@ -91,6 +129,20 @@ TEST(Simulator, StartLineNamesExactlyTheListenersItOpened)
         EXPECT_TRUE(std::regex_match(sim.startLine(), std::regex(c.pattern))) << sim.startLine();
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "the serial link stays behind";
+
+    // A client falling back from TCP to UDP finds the terminal on the same port.
+    SimProcess both;
+    EXPECT_EQ(both.tcpPort(), both.udpPort());
+}
+
+TEST(Simulator, HelpPrintsTheUsage)
+{
+    const SimExit help = runSimToExit({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: yoklama-sim", 0), 0u) << help.output;
+    const SimExit wrong = runSimToExit({"--bogus"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.output.find("unknown argument: --bogus"), std::string::npos) << wrong.output;
 }
 
 TEST(Simulator, AnswersTheBasicsOnEveryTransport)
@@ -175,26 +227,66 @@ TEST(Simulator, ServesLargeLogsInRangesOverTcpAndInSmallDatagramsOverUdp)
     EXPECT_EQ(viaUdp, whole);
 }
 
-TEST(Simulator, LegacyLogReadSendsKilobyteChunks)
+TEST(Simulator, LegacyLogReadSendsKilobyteChunksAndNothingAfterThem)
+{
+    SimProcess sim({"--records", "100"});
+    ASSERT_TRUE(sim.started());
+    std::vector<WireClient> clients;
+    clients.push_back(WireClient::tcp(sim.tcpPort()));
+    clients.push_back(WireClient::udp(sim.udpPort()));
+    for (WireClient& client : clients) {
+        client.connect();
+        const std::vector<Packet> packets = legacyLogRead(client);
+        ASSERT_FALSE(packets.empty());
+        EXPECT_EQ(parsePrepareData(packets.front().data), 4u + 100 * 40);
+        std::size_t total = 0;
+        for (std::size_t i = 1; i < packets.size(); ++i) {
+            EXPECT_EQ(packets[i].command, cmd::Data);
+            EXPECT_LE(packets[i].data.size(), 1024u);
+            total += packets[i].data.size();
+        }
+        EXPECT_EQ(total, 4u + 100 * 40);
+        // The next packet answers the next request: no ACK_OK trails the data.
+        const auto version = client.request(cmd::GetVersion);
+        ASSERT_TRUE(version);
+        EXPECT_EQ(version->replyId, client.lastReplyId());
+        EXPECT_EQ(parseOptionName(version->data), "Ver 6.81  Apr 28 2015");
+    }
+}
+
+TEST(Simulator, EveryReplyPacketTravelsInASegmentOfItsOwn)
 {
     SimProcess sim({"--records", "100"});
     ASSERT_TRUE(sim.started());
     WireClient client = WireClient::tcp(sim.tcpPort());
     client.connect();
-    client.send(cmd::AttLogRrq);
-    const auto prepare = client.receive();
-    ASSERT_TRUE(prepare);
-    EXPECT_EQ(prepare->command, cmd::PrepareData);
-    EXPECT_EQ(parsePrepareData(prepare->data), 4u + 100 * 40);
-    std::size_t total = 0;
-    std::optional<Packet> packet;
-    while ((packet = client.receive()) && packet->command == cmd::Data) {
-        EXPECT_LE(packet->data.size(), 1024u);
-        total += packet->data.size();
+    std::uint32_t before = client.dataSegmentsIn();
+    const std::size_t legacyPackets = legacyLogRead(client).size();
+    EXPECT_EQ(legacyPackets, 5u) << "PREPARE_DATA and four CMD_DATA";
+    EXPECT_EQ(client.dataSegmentsIn() - before, legacyPackets);
+
+    client.send(cmd::DataWrrq, attendanceSelector());
+    const std::uint32_t size = *parseDataStat(client.receive()->data);
+    before = client.dataSegmentsIn();
+    client.send(cmd::DataRdy, encodeReadRange({0, size}));
+    for (const std::uint16_t expected : {cmd::PrepareData, cmd::Data, cmd::AckOk}) {
+        const auto packet = client.receive();
+        ASSERT_TRUE(packet);
+        EXPECT_EQ(packet->command, expected);
     }
-    ASSERT_TRUE(packet);
-    EXPECT_EQ(packet->command, cmd::AckOk);
-    EXPECT_EQ(total, 4u + 100 * 40);
+    EXPECT_EQ(client.dataSegmentsIn() - before, 3u);
+}
+
+TEST(Simulator, LegacyLogSwitchRefusesTheBufferedRead)
+{
+    SimProcess sim({"--records", "100", "--legacy-log"});
+    ASSERT_TRUE(sim.started());
+    WireClient client = WireClient::tcp(sim.tcpPort());
+    client.connect();
+    EXPECT_EQ(client.request(cmd::DataWrrq, attendanceSelector())->command, cmd::AckError);
+    const std::vector<Packet> packets = legacyLogRead(client);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(parsePrepareData(packets.front().data), 4u + 100 * 40);
 }
 
 TEST(Simulator, ABulkReplyNobodyReadsDoesNotHoldUpOtherClients)
@@ -299,6 +391,41 @@ TEST(Simulator, StateFileRecordsWhatClientsChanged)
     reader.connect();
     EXPECT_EQ(parseOptionPair(reader.request(cmd::OptionsRrq, encodeOptionName("LockOn"))->data)->value, "9");
     EXPECT_EQ(freeSizesField(reader.request(cmd::GetFreeSizes)->data, FreeAttendanceRecords), 2);
+}
+
+TEST(Simulator, StateFileTellsWhetherTheTerminalIsEnabled)
+{
+    const std::string state = temporaryPath("state.json");
+    std::filesystem::remove(state);
+    SimProcess sim({"--state", state, "--restart-seconds", "0"});
+    ASSERT_TRUE(sim.started());
+    auto enabled = [&sim] { return sim.stateJson()["enabled"]; };
+    EXPECT_EQ(enabled(), true);
+    {
+        WireClient client = WireClient::tcp(sim.tcpPort());
+        client.connect();
+        EXPECT_EQ(client.request(cmd::DisableDevice)->command, cmd::AckOk);
+        EXPECT_EQ(enabled(), false);
+        EXPECT_EQ(client.request(cmd::EnableDevice)->command, cmd::AckOk);
+        EXPECT_EQ(enabled(), true);
+        client.request(cmd::DisableDevice);
+        client.request(cmd::Exit);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(enabled(), false) << "a session that ends leaves the terminal locked";
+
+    // A timeout enables the terminal again by itself, with nobody asking.
+    WireClient client = WireClient::tcp(sim.tcpPort());
+    client.connect();
+    client.request(cmd::DisableDevice, u32Data(1));
+    EXPECT_EQ(enabled(), false);
+    EXPECT_TRUE(stateBecomes(sim, [](const nlohmann::json& j) { return j["enabled"] == true; }));
+
+    client.request(cmd::DisableDevice);
+    client.send(cmd::Restart);
+    EXPECT_TRUE(client.bytesUntilClosed());
+    EXPECT_TRUE(stateBecomes(sim, [](const nlohmann::json& j) { return j["enabled"] == true; }))
+        << "a restart comes back enabled";
 }
 
 TEST(Simulator, RecordsFromTheStateFileAreServedAsWritten)

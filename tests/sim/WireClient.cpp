@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -139,12 +140,27 @@ std::optional<Packet> WireClient::request(std::uint16_t command, const Bytes& da
     return receive();
 }
 
-std::optional<Packet> WireClient::connect()
+std::optional<Packet> WireClient::connect(std::chrono::milliseconds timeout)
 {
-    auto reply = request(1000);
+    send(1000);
+    auto reply = receive(timeout);
     if (reply)
         sessionId_ = reply->sessionId;
     return reply;
+}
+
+void WireClient::shutdownSending()
+{
+    shutdown(fd_, SHUT_WR);
+}
+
+std::uint32_t WireClient::dataSegmentsIn() const
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return 0;
+    return info.tcpi_data_segs_in;
 }
 
 std::optional<std::size_t> WireClient::bytesUntilClosed(std::chrono::milliseconds timeout)
