@@ -10,10 +10,18 @@
 namespace {
 
 constexpr int NetSpeedItem = 29;
+constexpr int BellItem = 22;
 
 bool isTimeOfDayItem(int item)
 {
     return item >= 19 && item <= 22;
+}
+
+// The value a time-of-day setting holds while switched off, which a read shows as
+// NoTimeOfDay: 255 for the power-off, power-on and sleep times, 65535 for the bell.
+int32_t switchedOffTimeOfDay(int item)
+{
+    return item == BellItem ? 65535 : 255;
 }
 
 }  // namespace
@@ -36,10 +44,12 @@ int32_t settingValue(int item, const QString& text, const QStringList& pickList)
     if (!pickList.isEmpty())
         return static_cast<int32_t>(std::max<qsizetype>(pickList.indexOf(text), 0));
     if (isTimeOfDayItem(item)) {
-        // Text such as "No" would otherwise reach the terminal as a garbled time.
+        if (text == NoTimeOfDay)
+            return switchedOffTimeOfDay(item);
+        // Other text that is no time would reach the terminal as a garbled one.
         if (!isTimeOfDayText(text))
             throw MessageError(QStringLiteral("'%1' is not a valid time of day").arg(text).toStdString());
         return parseTimeOfDay(text);
     }
-    return StrToInt(text);
+    return convertIntegerText(text);
 }

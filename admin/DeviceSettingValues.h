@@ -13,6 +13,7 @@ QString settingText(int item, int32_t value, const QStringList& pickList);
 
 // The value to send for cell text: the network-speed code for item 29; the position of the
 // entry equal to text for a pick-list row (0 when none is); the time of day for items 19 to 22,
-// throwing MessageError for text that is not one; otherwise the integer text, throwing
-// ConversionError when it is not integer text.
+// where "No" is the item's switched-off value (which reads back as "No") and other text that
+// is no time throws MessageError; otherwise the integer text, throwing ConversionError when it
+// is not integer text.
 int32_t settingValue(int item, const QString& text, const QStringList& pickList);

@@ -53,6 +53,11 @@ struct PickList {
 
 const QStringList OffOn{"Off", "On"};
 
+// Settings the terminal layer can never write (SetDeviceInfo fails with NotSupported): the
+// maximum of administrators, parity, stop bits and date separator. An edit there would stop
+// every later write at that item.
+constexpr int FixedSettings[] = {1, 10, 11, 12};
+
 }  // namespace
 
 void initDeviceSettingsEditor(ValueListEditor& editor)
@@ -64,8 +69,12 @@ void initDeviceSettingsEditor(ValueListEditor& editor)
     editor.setColumnWidth(0, 160);
     editor.setColumnWidth(1, 130);
     editor.SetRowHeight(18);
+    for (const int item : FixedSettings)
+        editor.SetValueReadOnly(item);
+    // Its own face, regular: not the bold of the page it sits on.
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
     font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
     editor.setFont(font);
 }
 

@@ -3,7 +3,8 @@
 
 class ValueListEditor;
 
-// Lays out the device-settings editor: title row, the 35 keyed rows, widths, row height, font.
+// Lays out the device-settings editor: title row, the 35 keyed rows, widths, row height, a
+// regular font, and read-only values for the settings the terminal layer cannot write.
 void initDeviceSettingsEditor(ValueListEditor& editor);
 
 // Gives the rows of settings 3, 9 to 17 their pick lists, in that order.

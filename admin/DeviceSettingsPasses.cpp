@@ -18,10 +18,16 @@ void readDeviceSettings(TerminalSdk& terminal, int32_t machineNumber, ValueListE
     const int itemCount = editor.RowCount() - 1;
     for (int item = 1; item <= itemCount; ++item) {
         int32_t value = 0;
-        if (terminal.ReadDeviceInfo(machineNumber, item, value))
+        if (terminal.ReadDeviceInfo(machineNumber, item, value)) {
             editor.SetValue(item, settingText(item, value, editor.PickList(item)));
-        else
-            memo(failedCallLine("ReadDeviceInfo", item, terminal));
+            continue;
+        }
+        // An item the terminal layer cannot read at all fails on every read; a line each
+        // time would only teach the operator to pass over error lines.
+        int32_t error = 0;
+        terminal.LastErrorCode(error);
+        if (error != sdkerror::NotSupported)
+            memo(failedCallLine("ReadDeviceInfo", item, error));
     }
     pendingFlags = clearedPendingFlags();
 }
@@ -35,7 +41,9 @@ void writePendingSettings(TerminalSdk& terminal, int32_t& machineNumber, ValueLi
             continue;
         const int32_t value = settingValue(item, editor.Value(item), editor.PickList(item));
         if (!terminal.SetDeviceInfo(machineNumber, item, value)) {
-            memo(failedCallLine("SetDeviceInfo", item, terminal));
+            int32_t error = 0;
+            terminal.LastErrorCode(error);
+            memo(failedCallLine("SetDeviceInfo", item, error));
             return;
         }
         clearSettingPending(pendingFlags, item);

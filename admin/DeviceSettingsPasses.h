@@ -10,8 +10,9 @@ class ValueListEditor;
 using MemoLine = std::function<void(const QString& line)>;
 
 // Reads every setting row of editor from the terminal, in item order. A row whose read
-// fails keeps its text and is reported as "! ReadDeviceInfo(item) ErrorNo.=error";
-// the rest are read all the same. Clears every pending flag at the end.
+// fails keeps its text and is reported as "! ReadDeviceInfo(item) ErrorNo.=error", unless the
+// terminal layer does not support reading it (sdkerror::NotSupported); the rest are read all
+// the same. Clears every pending flag at the end.
 void readDeviceSettings(TerminalSdk& terminal, int32_t machineNumber, ValueListEditor& editor,
                         QByteArray& pendingFlags, const MemoLine& memo);
 

@@ -15,20 +15,18 @@ bool isTimePart(const std::optional<int32_t>& part)
 
 QString formatTimeOfDay(int32_t value)
 {
-    if (value < 0)
-        return QStringLiteral("No");
     const int32_t hour = value >> 8;
     const int32_t minute = value & 0xFF;
-    if (hour > 59 || minute > 59)
-        return QStringLiteral("No");
+    if (value < 0 || hour > 59 || minute > 59)
+        return NoTimeOfDay.toString();
     return QStringLiteral("%1:%2").arg(hour).arg(minute);
 }
 
 int32_t parseTimeOfDay(const QString& text)
 {
     const qsizetype colon = text.indexOf(u':');
-    const int32_t hour = StrToIntDef(colon > 0 ? text.left(colon) : QString(), -1);
-    const int32_t minute = StrToIntDef(text.mid(colon + 1, MinuteTextLimit), -1);
+    const int32_t hour = parseIntegerTextOr(colon > 0 ? text.left(colon) : QString(), -1);
+    const int32_t minute = parseIntegerTextOr(text.mid(colon + 1, MinuteTextLimit), -1);
     // Unsigned arithmetic wraps like the terminal's 32-bit register instead of overflowing.
     return static_cast<int32_t>(static_cast<uint32_t>(hour) * 256u + static_cast<uint32_t>(minute));
 }

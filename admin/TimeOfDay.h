@@ -1,11 +1,15 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 // A time of day as the terminal keeps it: hour * 256 + minute, the minute in the low 8 bits.
 
-// "%d:%d" (hour, minute, no leading zeros), or "No" when the value is negative or either
-// part is above 59.
+// What a time of day shows when it is no time: the terminal's "switched off".
+inline constexpr QStringView NoTimeOfDay = u"No";
+
+// "%d:%d" (hour, minute, no leading zeros), or NoTimeOfDay when the value is negative or
+// either part is above 59.
 QString formatTimeOfDay(int32_t value);
 
 // h * 256 + m for "h:m", wrapped to 32 bits. A part that is not integer text counts as -1;

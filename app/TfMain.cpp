@@ -13,6 +13,7 @@
 #include "admin/DeviceSettingsEditor.h"
 #include "app/JpegImage.h"
 #include "app/ProcessState.h"
+#include "controls/ValueListEditor.h"
 #include "platform/ErrorBox.h"
 #include "platform/LocaleSeparators.h"
 #include "platform/PadNumber.h"
@@ -30,8 +31,7 @@ namespace {
 constexpr int gridColumnWidths[] = {6, 29, 103, 90, 44, 85};
 constexpr int gridRowHeight = 18;
 
-// Labels that this layout gives fixed widths for were measured in a narrower face; they
-// size to their text, as auto-size labels do, so no caption is cut.
+// Labels grow to their caption's width, so a caption wider than its laid-out label is never cut.
 void fitLabelsToText(QWidget& window)
 {
     for (QLabel* label : window.findChildren<QLabel*>()) {
@@ -49,9 +49,9 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     registerResources();
     setupUi(this);
 
-    // "MS Sans Serif" 8 pt: the installed sans face at the same 11-pixel height. The
-    // condensed cut keeps the laid-out captions within a pixel or two of their widths
-    // (the regular cut is 10-20 % wider); without it fontconfig falls back to DejaVu Sans.
+    // An 11-pixel sans face. The condensed cut keeps captions within a pixel or two of their
+    // laid-out widths (the regular cut is 10-20 % wider); without it fontconfig falls back to
+    // DejaVu Sans.
     QFont face(QStringLiteral("DejaVu Sans Condensed"));
     face.setPixelSize(11);
     setFont(face);
@@ -78,12 +78,14 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
         Image2->setPixmap(QPixmap::fromImage(decodeJpeg(logo.readAll())));
 
     OpenDlg = new QFileDialog(this);
+    OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
     OpenDlg->setOption(QFileDialog::DontUseNativeDialog);
     OpenDlg->setFileMode(QFileDialog::AnyFile);
     OpenDlg->setNameFilter(QStringLiteral("Terminal Dosyası (*.txt)"));
     OpenDlg->selectFile(QStringLiteral("Records.txt"));
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TfMain::Timer1Timer, Timer1); });
     Timer1->start();
@@ -103,14 +105,16 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
         const Handler handler = click.second;
         connect(button, &QAbstractButton::clicked, this, [this, button, handler] { runHandler(handler, button); });
     }
-    connect(sgTermList, &QTableWidget::cellDoubleClicked, this,
-            [this] { runHandler(&TfMain::BitBtn3Click, sgTermList); });
+    connect(sgTermList, &StringGrid::gridDoubleClicked, this, [this] { runHandler(&TfMain::BitBtn3Click, sgTermList); });
 
     runHandler(&TfMain::FormCreate, this);
 }
 
 TfMain::~TfMain()
 {
+    // A settings cell still open in its editor commits as the window goes, after
+    // PendingSettings is gone: edits stop counting first.
+    QObject::disconnect(vleDevInfo, &ValueListEditor::valueEdited, nullptr, nullptr);
     if (fMain == this)
         fMain = nullptr;
 }

@@ -1,6 +1,7 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
 #include "connection/DeviceSummary.h"
+#include "connection/FailedCallLine.h"
 #include "connection/TerminalConnect.h"
 #include "terminals/TerminalListGrid.h"
 
@@ -19,7 +20,8 @@ void showConnectionState(QLabel& label, const QString& caption, const QColor& co
 void TfMain::BitBtn3Click(QObject*)
 {
     Memo1->clear();
-    if (connectTerminal(*Terminal, gridRow(*sgTermList, sgTermList->Row()))) {
+    const ConnectAttempt attempt = connectTerminal(*Terminal, gridRow(*sgTermList, sgTermList->Row()));
+    if (attempt.connected) {
         showConnectionState(*Label6, QStringLiteral("Bağlı..."), QColor(0, 0, 255));
         ShowDeviceSummary();
         bitbtBilgiAktar->setEnabled(true);
@@ -30,6 +32,10 @@ void TfMain::BitBtn3Click(QObject*)
         TabSheet2->setEnabled(true);
     } else {
         Memo1->appendPlainText(QStringLiteral("Bağlantı Kurulamadı..."));
+        // Why it failed: a comm key (2005), a silent terminal (-3), a missing or forbidden port (-5, -6).
+        int32_t error = 0;
+        Terminal->LastErrorCode(error);
+        Memo1->appendPlainText(failedCallLine(attempt.operation, error));
         showConnectionState(*Label6, QStringLiteral("Bağlı Değil..."), QColor(255, 0, 0));
         bitbtBilgiAktar->setEnabled(false);
         TabSheet2->setEnabled(false);

@@ -46,14 +46,18 @@ QStringList deviceSummaryLines(TerminalSdk& terminal, int32_t machineNumber, int
     lines << QString("Terminal Tarihi ve Saati : %1/%2/%3 %4:%5:%6")
                  .arg(year).arg(month).arg(day).arg(hour).arg(minute).arg(second);
 
+    // The value and the error number carry over from item to item, so a call that leaves one
+    // of them unset shows what the item before left there.
     int32_t value = 0;
+    int32_t error = 0;
     for (int32_t item = 1; item <= 12; ++item) {
         if (terminal.GetDeviceStatus(machineNumber, item, value)) {
             lines << QString("%1: %2").arg(StatusItemNames[item]).arg(value);
             if (item == 6)
                 attendanceRecordCount = value;
         } else {
-            lines << failedCallLine("GetDeviceStatus", item, terminal);
+            terminal.LastErrorCode(error);
+            lines << failedCallLine("GetDeviceStatus", item, error);
         }
     }
     return lines;

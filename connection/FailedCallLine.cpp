@@ -1,10 +1,20 @@
 #include "connection/FailedCallLine.h"
 
-#include "sdk/TerminalSdk.h"
+namespace {
 
-QString failedCallLine(const char* operation, int32_t item, TerminalSdk& terminal)
+QString failedCallLine(const QString& call, int32_t errorNumber)
 {
-    int32_t error = 0;
-    terminal.LastErrorCode(error);
-    return QStringLiteral("! %1(%2) ErrorNo.=%3").arg(QLatin1String(operation)).arg(item).arg(error);
+    return QStringLiteral("! %1 ErrorNo.=%2").arg(call).arg(errorNumber);
+}
+
+}   // namespace
+
+QString failedCallLine(const char* operation, int32_t errorNumber)
+{
+    return failedCallLine(QLatin1String(operation), errorNumber);
+}
+
+QString failedCallLine(const char* operation, int32_t item, int32_t errorNumber)
+{
+    return failedCallLine(QStringLiteral("%1(%2)").arg(QLatin1String(operation)).arg(item), errorNumber);
 }

@@ -2,12 +2,14 @@
 
 #include "platform/Errors.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QHeaderView>
 #include <algorithm>
 
 namespace {
 
-// The toolkit grid's defaults, until the owner sets its own.
+// A new grid's size, column width and row height, until the owner sets its own.
 constexpr int defaultCount = 5;
 constexpr int defaultColWidth = 64;
 constexpr int defaultRowHeight = 24;
@@ -55,6 +57,16 @@ StringGrid::StringGrid(QWidget* parent)
     SetDefaultRowHeight(defaultRowHeight);
     SetColCount(defaultCount);
     SetRowCount(defaultCount);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StringGrid::keepCurrentRowSelected);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &StringGrid::keepCurrentRowSelected);
+
+    // Double-clicks reach the data area, each header and the corner button where they meet.
+    viewport()->installEventFilter(this);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
 }
 
 int StringGrid::ColCount() const
@@ -151,4 +163,22 @@ void StringGrid::SetDefaultRowHeight(int height)
 {
     verticalHeader()->setDefaultSectionSize(height);
     horizontalHeader()->setFixedHeight(height);
+}
+
+void StringGrid::keyboardSearch(const QString&)
+{
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        emit gridDoubleClicked();
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void StringGrid::keepCurrentRowSelected()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !selectionModel()->isRowSelected(current.row(), current.parent()))
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

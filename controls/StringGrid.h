@@ -4,7 +4,9 @@
 
 // A string grid addressed as Cell(col, row), with one fixed header row (row 0) and one
 // fixed column (column 0). Data rows are 1..RowCount()-1. Whole rows are selected (a
-// range of rows may be); cells are not editable in place.
+// range of rows may be); cells are not editable in place. The current row is always
+// highlighted, so what acts on it acts on a row the operator sees. Typing does not move
+// the current row.
 //
 // The fixed row is the table's horizontal header and the fixed column its vertical
 // header, so they are drawn as headers and can never be selected or double-clicked.
@@ -29,6 +31,20 @@ public:
     int DefaultRowHeight() const;
     void SetDefaultRowHeight(int height); // every row, the header row included
 
+    void keyboardSearch(const QString& search) override;   // no type-ahead: does nothing
+
+signals:
+    // A double-click anywhere on the grid: a data row, the fixed row or column, the empty
+    // area under the rows. It leaves the current row as it was.
+    void gridDoubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Selects the current row alone when it is not highlighted (after a click on the empty
+    // area, or when the current row was removed).
+    void keepCurrentRowSelected();
+
     QString cornerText_;
 };

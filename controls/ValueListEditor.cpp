@@ -124,6 +124,12 @@ void ValueListEditor::SetValue(int row, const QString& text)
     settingValue_ = false;
 }
 
+void ValueListEditor::SetValueReadOnly(int row)
+{
+    if (QTableWidgetItem* value = valueItem(row))
+        value->setFlags(value->flags() & ~Qt::ItemIsEditable);
+}
+
 QStringList ValueListEditor::PickList(int row) const
 {
     return row >= 1 && row < RowCount() ? pickLists_[row - 1] : QStringList();

@@ -18,6 +18,7 @@ public:
     QString Key(int row) const;
     QString Value(int row) const;
     void SetValue(int row, const QString& text); // by the program: emits nothing
+    void SetValueReadOnly(int row);              // the operator cannot edit the row's value
     QStringList PickList(int row) const;
     void AppendPickListEntry(int row, const QString& entry);  // makes the row a pick-list row
     void SetRowHeight(int pixels);               // the title row and every keyed row

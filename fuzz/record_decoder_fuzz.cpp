@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t count = std::int64_t(data[0]) - 16;  // negative and zero counts too
     const ByteView dataset(data + 1, size - 1);
     const ByteView records = datasetRecords(dataset).value_or(dataset);
-    const auto form = detectRecordForm(records, count, data[0] & 1 ? "ZEM760_TFT" : "");
+    const auto form = detectRecordForm(records, count, data[0] & 1 ? "YK100_TFT" : "");
     if (form && records.size() % recordSize(*form) != 0)
         std::abort();
     for (const RecordForm f : {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8}) {

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Windows code page 1254 (Turkish), the single-byte text of the program's files.
+// Code page 1254 (Turkish), the single-byte text of the program's files.
 // A character that the code page cannot hold becomes "?". The seven byte values the
 // code page leaves undefined stand for the C1 control characters of the same number
 // both ways, so any byte string survives a round trip.

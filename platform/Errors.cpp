@@ -10,9 +10,8 @@ struct ErrnoText {
     const char* text;
 };
 
-// The texts the Windows runtime gave for its file errors, keyed by the errno values
-// that stand for the same failure here. A missing directory on the way to a file gives
-// ENOENT on Linux, so it reads "File not found" like a missing file.
+// The error box's texts for file errors, keyed by errno value. A missing directory on the
+// way to a file gives ENOENT, so it reads "File not found" like a missing file.
 constexpr ErrnoText errnoTexts[] = {
     {ENOENT, "File not found"},
     {ENOTDIR, "Path not found"},

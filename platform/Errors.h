@@ -37,5 +37,5 @@ public:
     using Error::Error;
 };
 
-// The runtime's text for an errno value ("File not found", ..., "I/O error %d").
+// The error box's text for an errno value ("File not found", ..., "I/O error %d").
 std::string fileErrorText(int errnoValue);

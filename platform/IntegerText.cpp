@@ -104,21 +104,21 @@ std::optional<int32_t> parseIntegerText(std::string_view text)
     return parseIntegerTextOf(text);
 }
 
-int32_t StrToInt(QStringView text)
+int32_t convertIntegerText(QStringView text)
 {
     if (const std::optional<int32_t> value = parseIntegerText(text))
         return *value;
     throwConversionError(text.toString().toStdString());
 }
 
-int32_t StrToInt(std::string_view text)
+int32_t convertIntegerText(std::string_view text)
 {
     if (const std::optional<int32_t> value = parseIntegerText(text))
         return *value;
     throwConversionError(std::string(text));
 }
 
-int32_t StrToIntDef(QStringView text, int32_t fallback)
+int32_t parseIntegerTextOr(QStringView text, int32_t fallback)
 {
     return parseIntegerText(text).value_or(fallback);
 }

@@ -11,8 +11,9 @@
 std::optional<int32_t> parseIntegerText(QStringView text);
 std::optional<int32_t> parseIntegerText(std::string_view text);
 
-// Raising form: throws ConversionError "'%s' is not a valid integer value".
-int32_t StrToInt(QStringView text);
-int32_t StrToInt(std::string_view text);
-// Defaulting form.
-int32_t StrToIntDef(QStringView text, int32_t fallback);
+// The value of integer text; other text throws ConversionError
+// "'%s' is not a valid integer value".
+int32_t convertIntegerText(QStringView text);
+int32_t convertIntegerText(std::string_view text);
+// The value of integer text, or fallback for other text.
+int32_t parseIntegerTextOr(QStringView text, int32_t fallback);

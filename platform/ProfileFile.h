@@ -3,10 +3,9 @@
 #include <QString>
 #include <optional>
 
-// INI ("profile") files, read and changed the way the Windows profile functions do it:
-// section and key names match without regard to case, a value is the rest of its line after
-// "=" with surrounding blanks trimmed, the first matching section and key win. The file's
-// text is code page 1254.
+// INI ("profile") files: section and key names match without regard to case, a value is the
+// rest of its line after "=" with surrounding blanks trimmed, the first matching section and
+// key win. The file's text is code page 1254.
 
 // The value of key in section, or nothing when the section or the key is missing.
 std::optional<QString> profileValue(const QByteArray& content, const QString& section, const QString& key);

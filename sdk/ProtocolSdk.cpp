@@ -404,6 +404,7 @@ bool ProtocolSdk::NextAttendanceRecord(int32_t, std::string& enrollNumber, int32
                                        int32_t& year, int32_t& month, int32_t& day,
                                        int32_t& hour, int32_t& minute, int32_t& second, int32_t& workCode)
 {
+    enrollNumber.clear();
     if (cancelled_)
         return fail(sdkerror::Cancelled);
     if (!log_)

@@ -8,10 +8,16 @@
 const char* const kSimUsage =
     "usage: yoklama-sim [--host 127.0.0.1] [--port 4370] [--tcp-only | --udp-only]\n"
     "                   [--serial-link PATH] [--state FILE] [--records N] [--seed S]\n"
-    "                   [--record-form 40|16|8] [--restart-seconds N] [--comm-key K] [--legacy-log]\n"
+    "                   [--record-form 40|16|8] [--legacy-log] [--restart-seconds N]\n"
+    "                   [--comm-key K] [--idle-seconds N]\n"
     "                   [--delay-ms N] [--drop-udp-every N] [--close-after-bulk-bytes N]\n"
-    "                   [--corrupt-checksum-every N] [--silent-to CMD]\n"
-    "--records N generates N records for a new terminal; an existing --state file keeps its own.\n";
+    "                   [--corrupt-checksum-every N] [--silent-to CMD] [--help]\n"
+    "--port 0 picks a free port, the same for TCP and UDP.\n"
+    "--records N generates N records for a new terminal; an existing --state file keeps its own.\n"
+    "--legacy-log serves the log only through CMD_ATTLOG_RRQ, as older firmware does.\n"
+    "--idle-seconds N closes a client after N seconds without traffic (default 300).\n"
+    "The state file is written moments after each change; SIGUSR1 writes it at once and\n"
+    "prints \"saved\", SIGTERM and SIGINT write it and end the simulator.\n";
 
 namespace {
 
@@ -40,6 +46,7 @@ std::optional<SimConfig> parseSimArguments(const std::vector<std::string>& args,
     };
     std::uint64_t delayMs = 0;
     std::uint64_t restartSeconds = 5;
+    std::uint64_t idleSeconds = std::uint64_t(config.idleTimeout.count());
     std::uint64_t form = 40;
     std::uint16_t silent = 0;
     bool silentGiven = false;
@@ -59,6 +66,9 @@ std::optional<SimConfig> parseSimArguments(const std::vector<std::string>& args,
          }},
         {"--restart-seconds", [&](const std::string& v) { return parseNumber<std::uint64_t>(v, restartSeconds, 86400); }},
         {"--comm-key", [&](const std::string& v) { return parseNumber<std::uint32_t>(v, config.commKey, UINT32_MAX); }},
+        {"--idle-seconds", [&](const std::string& v) {
+             return parseNumber<std::uint64_t>(v, idleSeconds, 86400) && idleSeconds > 0;
+         }},
         {"--delay-ms", [&](const std::string& v) { return parseNumber<std::uint64_t>(v, delayMs, 3600000); }},
         {"--drop-udp-every", count(config.dropUdpEvery)},
         {"--close-after-bulk-bytes", count(config.closeAfterBulkBytes)},
@@ -68,19 +78,17 @@ std::optional<SimConfig> parseSimArguments(const std::vector<std::string>& args,
              return parseNumber<std::uint16_t>(v, silent, 65535);
          }},
     };
+    const std::map<std::string, bool*> flags = {
+        {"--tcp-only", &tcpOnly},
+        {"--udp-only", &udpOnly},
+        {"--legacy-log", &config.legacyLog},
+        {"--help", &config.help},
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--tcp-only") {
-            tcpOnly = true;
-            continue;
-        }
-        if (arg == "--udp-only") {
-            udpOnly = true;
-            continue;
-        }
-        if (arg == "--legacy-log") {
-            config.legacyLog = true;
+        if (const auto flag = flags.find(arg); flag != flags.end()) {
+            *flag->second = true;
             continue;
         }
         const auto setter = valued.find(arg);
@@ -105,6 +113,7 @@ std::optional<SimConfig> parseSimArguments(const std::vector<std::string>& args,
     config.udp = !tcpOnly;
     config.recordForm = protocol::RecordForm(form);
     config.restartRefusal = std::chrono::seconds(restartSeconds);
+    config.idleTimeout = std::chrono::seconds(idleSeconds);
     config.replyDelay = std::chrono::milliseconds(delayMs);
     if (silentGiven)
         config.silentTo = silent;

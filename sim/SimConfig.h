@@ -10,7 +10,7 @@
 // What the simulator's command line asks for.
 struct SimConfig {
     std::string host = "127.0.0.1";
-    std::uint16_t port = 4370;  // 0: the system picks free ports (TCP and UDP each)
+    std::uint16_t port = 4370;  // 0: the system picks a free port, the same for TCP and UDP
     bool tcp = true;
     bool udp = true;
     std::string serialLinkPath;  // empty: no serial line
@@ -21,6 +21,10 @@ struct SimConfig {
     std::chrono::seconds restartRefusal{5};
     std::uint32_t commKey = 0;  // 0: no key, as on terminals
     bool legacyLog = false;     // the log is served only by CMD_ATTLOG_RRQ, as on older firmware
+    // A client is closed (a UDP session forgotten) when nothing has moved for this long;
+    // terminals drop idle connections after a few minutes.
+    std::chrono::seconds idleTimeout{300};
+    bool help = false;  // --help: print the usage and exit
 
     // Fault switches; 0 or unset means off.
     std::chrono::milliseconds replyDelay{0};

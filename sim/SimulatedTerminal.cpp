@@ -25,22 +25,32 @@ Packet replyTo(const ClientSession& session, const Packet& request, std::uint16_
 TerminalResponse single(Packet packet, Then then = Then::Stay)
 {
     TerminalResponse response;
-    response.packets.push_back(std::move(packet));
+    response.parts.push_back(std::move(packet));
     response.then = then;
     return response;
 }
 
-// CMD_PREPARE_DATA, then the bytes in CMD_DATA packets of at most `chunk` bytes.
-TerminalResponse bulkReply(const ClientSession& session, const Packet& request, ByteView bytes, std::size_t chunk)
+// CMD_PREPARE_DATA, then `size` bytes of the log from `offset` in CMD_DATA packets of at
+// most `chunk` bytes.
+TerminalResponse bulkReply(const ClientSession& session, const Packet& request, const AttendanceDataset& log,
+                           std::size_t offset, std::size_t size, std::size_t chunk)
 {
     TerminalResponse response;
     response.bulk = true;
-    response.packets.push_back(replyTo(session, request, cmd::PrepareData, encodePrepareData(std::uint32_t(bytes.size()))));
-    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-        const ByteView piece = bytes.subspan(at, std::min(chunk, bytes.size() - at));
-        response.packets.push_back(replyTo(session, request, cmd::Data, Bytes(piece.begin(), piece.end())));
-    }
+    response.parts.push_back(replyTo(session, request, cmd::PrepareData, encodePrepareData(std::uint32_t(size))));
+    response.parts.push_back(DataRun{session.id, request.replyId, log.shared(), offset, size, chunk});
     return response;
+}
+
+// Option texts go into the state file, which is JSON: text it cannot hold is refused.
+bool storableText(const std::string& text)
+{
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
 }
 
 std::optional<std::uint32_t> terminalClock(std::int64_t offsetSeconds)
@@ -198,7 +208,7 @@ TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet&
     case cmd::OptionsWrq: {
         const auto pair = parseOptionPair(request.data);
         // Factory items and names the terminal does not know are refused.
-        if (!pair || !state_.options.count(pair->name))
+        if (!pair || !state_.options.count(pair->name) || !storableText(pair->value))
             return single(replyTo(session, request, cmd::AckError));
         state_.options[pair->name] = pair->value;
         record({{"command", "set option"}, {"option", pair->name + "=" + pair->value}});
@@ -243,7 +253,7 @@ TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet&
         return single(replyTo(session, request, cmd::AckOk));
     case cmd::AttLogRrq:
         // The legacy read ends with its last CMD_DATA: no ACK_OK follows.
-        return bulkReply(session, request, state_.records.bytes(), kDatagramDataLimit);
+        return bulkReply(session, request, state_.records, 0, state_.records.bytes().size(), kDatagramDataLimit);
     default:
         return single(replyTo(session, request, cmd::AckUnknown));
     }
@@ -257,7 +267,7 @@ TerminalResponse SimulatedTerminal::readRange(ClientSession& session, const Pack
         || range->size > dataset.size() - range->offset)
         return single(replyTo(session, request, cmd::AckError));
     const std::size_t chunk = link == LinkKind::Datagram ? kDatagramDataLimit : std::max<std::size_t>(range->size, 1);
-    TerminalResponse response = bulkReply(session, request, dataset.subspan(range->offset, range->size), chunk);
-    response.packets.push_back(replyTo(session, request, cmd::AckOk));
+    TerminalResponse response = bulkReply(session, request, state_.records, range->offset, range->size, chunk);
+    response.parts.push_back(replyTo(session, request, cmd::AckOk));
     return response;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "sim/TerminalResponse.h"
 #include "sim/TerminalState.h"
 #include "sdk/protocol/Packet.h"
 
@@ -18,14 +19,6 @@ struct ClientSession {
 };
 
 enum class LinkKind { Stream, Datagram };
-
-// What to send for one request, and what happens to the link afterwards.
-struct TerminalResponse {
-    enum class Then { Stay, EndSession, Restart };
-    std::vector<protocol::Packet> packets;
-    bool bulk = false;  // a bulk data reply (counted by --close-after-bulk-bytes)
-    Then then = Then::Stay;
-};
 
 struct TerminalBehaviour {
     std::uint32_t commKey = 0;

@@ -3,9 +3,11 @@
 #include "sdk/protocol/DeviceTime.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 using nlohmann::json;
@@ -26,6 +28,124 @@ const std::pair<const char*, std::int32_t DeviceCounts::*> kCountFields[] = {
     {"faceCapacity", &DeviceCounts::faceCapacity},
 };
 
+const char* const kTopLevelKeys[] = {"firmwareVersion", "identity", "options", "counts", "clockOffsetSeconds",
+                                     "enabled", "records", "commands"};
+const char* const kRecordKeys[] = {"user", "verify", "state", "time", "workcode"};
+
+// The terminal clock is host time plus the offset; its calendar spans only 2000-2099, so a
+// century either way is every offset that can mean something, and host time plus it never
+// overflows.
+constexpr std::int64_t kMaxClockOffsetSeconds = 4'000'000'000;
+
+[[noreturn]] void refuse(const std::string& what)
+{
+    throw std::runtime_error(what);
+}
+
+template <typename Names>
+bool isOneOf(const std::string& key, const Names& names)
+{
+    for (const char* name : names)
+        if (key == name)
+            return true;
+    return false;
+}
+
+// The value as a whole number within [min, max]; a float counts when it is one exactly.
+std::int64_t wholeNumber(const json& value, const std::string& where, std::int64_t min, std::int64_t max)
+{
+    std::optional<std::int64_t> number;
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= std::uint64_t(INT64_MAX))
+            number = std::int64_t(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+        number = value.get<std::int64_t>();
+    } else if (value.is_number_float()) {
+        // Checked before the cast: a double outside the int64 range has no conversion.
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+            number = std::int64_t(d);
+    }
+    if (!number || *number < min || *number > max)
+        refuse(where + ": " + value.dump() + " is not a whole number from " + std::to_string(min) + " to "
+               + std::to_string(max));
+    return *number;
+}
+
+const std::string& text(const json& value, const std::string& where)
+{
+    if (!value.is_string())
+        refuse(where + ": " + value.dump() + " is not text");
+    return value.get_ref<const std::string&>();
+}
+
+const json& object(const json& value, const std::string& where)
+{
+    if (!value.is_object())
+        refuse(where + " is not a JSON object");
+    return value;
+}
+
+void applyTextTable(std::map<std::string, std::string>& table, const json& values, const std::string& where)
+{
+    for (const auto& [name, value] : object(values, where).items())
+        table[name] = text(value, where + "." + name);
+}
+
+void applyCounts(TerminalState& state, const json& counts)
+{
+    for (const auto& [name, value] : object(counts, "counts").items()) {
+        bool known = false;
+        for (const auto& [countName, field] : kCountFields) {
+            if (name == countName) {
+                state.counts.*field = std::int32_t(wholeNumber(value, "counts." + name, 0, INT32_MAX));
+                known = true;
+            }
+        }
+        if (!known)
+            state.unknownKeys["counts"][name] = value;
+    }
+}
+
+// The record as the file gives it; refused when the record form cannot hold it exactly.
+protocol::AttendanceRecord loadRecord(const json& r, std::size_t index, protocol::RecordForm form, RecordExtras& extras)
+{
+    const std::string where = "record " + std::to_string(index + 1);
+    object(r, where);
+    for (const char* required : {"user", "time"})
+        if (!r.contains(required))
+            refuse(where + ": \"" + required + "\" is missing");
+    protocol::AttendanceRecord record;
+    record.uid = std::uint16_t(index % 65535 + 1);
+    record.userId = text(r.at("user"), where + " user");
+    const std::string& timeText = text(r.at("time"), where + " time");
+    const auto time = parseDeviceTime(timeText);
+    if (!time)
+        refuse(where + " time: \"" + timeText + "\" is not YYYY-MM-DD HH:MM:SS in 2000-2099");
+    record.time = *time;
+    record.verify = std::uint8_t(wholeNumber(r.value("verify", json(0)), where + " verify", 0, 255));
+    record.state = std::uint8_t(wholeNumber(r.value("state", json(0)), where + " state", 0, 255));
+    record.workCode = std::uint32_t(wholeNumber(r.value("workcode", json(0)), where + " workcode", 0, UINT32_MAX));
+
+    // What the record form cannot hold comes back changed from a round trip.
+    protocol::Bytes encoded;
+    protocol::appendRecord(encoded, record, form);
+    const protocol::AttendanceRecord back = *protocol::decodeRecord(encoded, form, 0);
+    const std::string formName = "the " + std::to_string(recordSize(form)) + "-byte record form";
+    if (back.userId != record.userId)
+        refuse(where + " user: " + formName + " cannot hold the user id \"" + record.userId + "\"");
+    if (back.workCode != record.workCode)
+        refuse(where + " workcode: " + formName + " cannot hold work code " + std::to_string(record.workCode));
+
+    json unknown = json::object();
+    for (const auto& [key, value] : r.items())
+        if (!isOneOf(key, kRecordKeys))
+            unknown[key] = value;
+    if (!unknown.empty())
+        extras[index] = std::move(unknown);
+    return record;
+}
+
 } // namespace
 
 std::string formatDeviceTime(std::uint32_t deviceTime)
@@ -45,74 +165,51 @@ std::optional<std::uint32_t> parseDeviceTime(const std::string& text)
                     &t.second, &tail)
         != 6)
         return std::nullopt;
-    return protocol::encodeDeviceTime(t);
-}
-
-json stateToJson(const TerminalState& state)
-{
-    json counts = json::object();
-    for (const auto& [name, field] : kCountFields)
-        counts[name] = state.counts.*field;
-    json records = json::array();
-    for (std::size_t i = 0; i < state.records.count(); ++i) {
-        const protocol::AttendanceRecord r = state.records.record(i);
-        records.push_back({{"user", r.userId},
-                           {"verify", r.verify},
-                           {"state", r.state},
-                           {"time", formatDeviceTime(r.time)},
-                           {"workcode", r.workCode}});
-    }
-    return {
-        {"firmwareVersion", state.firmwareVersion},
-        {"identity", state.identity},
-        {"options", state.options},
-        {"counts", counts},
-        {"clockOffsetSeconds", state.clockOffsetSeconds},
-        {"enabled", state.enabled},
-        {"records", records},
-        {"commands", state.commands},
-    };
+    const auto time = protocol::encodeDeviceTime(t);
+    // "2024-3-5 8:07:09" would come back as "2024-03-05 08:07:09".
+    if (!time || formatDeviceTime(*time) != text)
+        return std::nullopt;
+    return time;
 }
 
 void applyStateJson(TerminalState& state, const json& file)
 {
     if (!file.is_object())
-        throw std::runtime_error("the state file does not hold a JSON object");
+        refuse("the state file does not hold a JSON object");
+    for (const auto& [key, value] : file.items())
+        if (!isOneOf(key, kTopLevelKeys))
+            state.unknownKeys[key] = value;
     if (file.contains("firmwareVersion"))
-        state.firmwareVersion = file.at("firmwareVersion").get<std::string>();
-    for (const char* table : {"identity", "options"}) {
-        if (!file.contains(table))
-            continue;
-        auto& target = std::string(table) == "identity" ? state.identity : state.options;
-        for (const auto& [name, value] : file.at(table).items())
-            target[name] = value.is_string() ? value.get<std::string>() : value.dump();
-    }
+        state.firmwareVersion = text(file.at("firmwareVersion"), "firmwareVersion");
+    if (file.contains("identity"))
+        applyTextTable(state.identity, file.at("identity"), "identity");
+    if (file.contains("options"))
+        applyTextTable(state.options, file.at("options"), "options");
     if (file.contains("counts"))
-        for (const auto& [name, field] : kCountFields)
-            if (file.at("counts").contains(name))
-                state.counts.*field = file.at("counts").at(name).get<std::int32_t>();
+        applyCounts(state, file.at("counts"));
     if (file.contains("clockOffsetSeconds"))
-        state.clockOffsetSeconds = file.at("clockOffsetSeconds").get<std::int64_t>();
-    if (file.contains("enabled"))
+        state.clockOffsetSeconds = wholeNumber(file.at("clockOffsetSeconds"), "clockOffsetSeconds",
+                                               -kMaxClockOffsetSeconds, kMaxClockOffsetSeconds);
+    if (file.contains("enabled")) {
+        if (!file.at("enabled").is_boolean())
+            refuse("enabled: " + file.at("enabled").dump() + " is not true or false");
         state.enabled = file.at("enabled").get<bool>();
-    if (file.contains("records")) {
-        for (const json& r : file.at("records")) {
-            const std::string timeText = r.at("time").get<std::string>();
-            const auto time = parseDeviceTime(timeText);
-            if (!time)
-                throw std::runtime_error("record time \"" + timeText + "\" is not YYYY-MM-DD HH:MM:SS in 2000-2099");
-            protocol::AttendanceRecord record;
-            record.userId = r.at("user").get<std::string>();
-            record.uid = std::uint16_t(state.records.count() % 65535 + 1);
-            record.verify = r.value("verify", std::uint8_t(0));
-            record.state = r.value("state", std::uint8_t(0));
-            record.workCode = r.value("workcode", std::uint32_t(0));
-            record.time = *time;
-            state.records.add(record);
-        }
     }
-    if (file.contains("commands"))
+    if (file.contains("records")) {
+        const json& records = file.at("records");
+        if (!records.is_array())
+            refuse("records is not a JSON array");
+        auto extras = std::make_shared<RecordExtras>(*state.recordExtras);
+        state.records.reserve(state.records.count() + records.size());
+        for (const json& r : records)
+            state.records.add(loadRecord(r, state.records.count(), state.records.form(), *extras));
+        state.recordExtras = std::move(extras);
+    }
+    if (file.contains("commands")) {
+        if (!file.at("commands").is_array())
+            refuse("commands is not a JSON array");
         state.commands = file.at("commands");
+    }
 }
 
 bool readStateFile(const std::string& path, TerminalState& state, std::string& error)
@@ -131,23 +228,48 @@ bool readStateFile(const std::string& path, TerminalState& state, std::string& e
     return true;
 }
 
-bool writeStateFile(const std::string& path, const TerminalState& state, std::string& error)
+StateSnapshot snapshotOf(const TerminalState& state)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << stateToJson(state).dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            error = temporary + ": " + std::strerror(errno);
-            std::remove(temporary.c_str());
-            return false;
-        }
+    json counts = state.unknownKeys.value("counts", json::object());
+    for (const auto& [name, field] : kCountFields)
+        counts[name] = state.counts.*field;
+    json document = state.unknownKeys;
+    document.update({
+        {"firmwareVersion", state.firmwareVersion},
+        {"identity", state.identity},
+        {"options", state.options},
+        {"counts", counts},
+        {"clockOffsetSeconds", state.clockOffsetSeconds},
+        {"enabled", state.enabled},
+        {"commands", state.commands},
+    });
+    return {std::move(document), state.records, state.recordExtras};
+}
+
+std::string recordsJsonText(const AttendanceDataset& records, const RecordExtras& extras)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < records.count(); ++i) {
+        const protocol::AttendanceRecord r = records.record(i);
+        const auto extra = extras.find(i);
+        json record = extra == extras.end() ? json::object() : extra->second;
+        record.update({{"user", r.userId},
+                       {"verify", r.verify},
+                       {"state", r.state},
+                       {"time", formatDeviceTime(r.time)},
+                       {"workcode", r.workCode}});
+        out += i == 0 ? "\n    " : ",\n    ";
+        out += record.dump();
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    out += records.count() == 0 ? "]" : "\n  ]";
+    return out;
+}
+
+std::string stateFileText(const json& document, const std::string& recordsText)
+{
+    std::string text = document.dump(2);
+    // dump(2) of a non-empty object ends in "\n}": the records go in as its last key.
+    text.resize(text.size() - 2);
+    text += ",\n  \"records\": " + recordsText + "\n}\n";
+    return text;
 }

@@ -1,13 +1,16 @@
 #include "sim/TerminalServer.h"
 
 #include "sim/SerialLink.h"
-#include "sdk/protocol/StreamFraming.h"
+#include "sim/ServerLimits.h"
+#include "sim/ServerSockets.h"
+#include "sim/StreamClient.h"
+#include "sim/UdpSessions.h"
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
-#include <deque>
 #include <iostream>
 #include <map>
 #include <netinet/in.h>
@@ -15,494 +18,324 @@
 #include <optional>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace protocol;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what)
+// Clients served at once: kMaxClients, or fewer when the descriptor limit is lower.
+std::size_t clientLimit()
 {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMaxClients;
+    const long long usable = static_cast<long long>(limit.rlim_cur) - kSpareDescriptors;
+    return std::size_t(std::clamp<long long>(usable, 1, kMaxClients));
 }
 
-sockaddr_in addressOf(const std::string& host, std::uint16_t port)
+short eventsFor(const StreamClient& client, Clock::time_point now)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, host.c_str(), &address.sin_addr);
-    return address;
+    return short((client.wantsInput() ? POLLIN : 0) | (client.out.due(now) ? POLLOUT : 0));
 }
-
-// A bound non-blocking socket; TCP sockets also listen.
-int openSocket(int type, const std::string& host, std::uint16_t port)
-{
-    const int fd = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        fail("socket");
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in address = addressOf(host, port);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || (type == SOCK_STREAM && listen(fd, 64) != 0)) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
-        fail((type == SOCK_STREAM ? "tcp " : "udp ") + host + ":" + std::to_string(port));
-    }
-    return fd;
-}
-
-std::uint16_t boundPort(int fd)
-{
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
-// One packet on its way out: each is its own write, as a terminal's network stack sends
-// them, since clients written against real terminals read one packet per receive.
-struct Chunk {
-    Clock::time_point releaseAt;
-    Bytes bytes;
-    bool endAfter = false;  // end the session once these bytes are out
-};
-
-// A TCP connection or the serial line: bytes in, reassembled packets, queued replies out.
-struct StreamLink {
-    int fd = -1;
-    bool socket = true;
-    StreamReassembler incoming;
-    ClientSession session;
-    std::deque<Chunk> out;
-    std::size_t sentOfFront = 0;
-    bool ending = false;  // a final reply is queued: take no more requests
-};
-
-struct Datagram {
-    Clock::time_point releaseAt;
-    sockaddr_in to;
-    Bytes bytes;
-};
-
-struct UdpPeer {
-    ClientSession session;
-    // The last answered request and its reply, resent when a client retries it.
-    std::optional<std::pair<std::uint16_t, std::uint16_t>> lastRequest;  // command, reply id
-    std::vector<Bytes> lastReply;
-};
 
 } // namespace
 
 struct TerminalServer::Impl {
     const SimConfig& config;
     SimulatedTerminal& terminal;
-    int listener = -1;
-    std::uint16_t tcpPort = 0;
-    int udp = -1;
-    std::uint16_t udpPort = 0;
+    OutputFaults faults;
+    ServerSockets sockets;  // the listener is closed (-1) while the terminal restarts
     std::unique_ptr<SerialLink> serial;
-    std::unique_ptr<StreamLink> serialStream;
-    std::map<int, std::unique_ptr<StreamLink>> tcpClients;
-    std::map<std::pair<std::uint32_t, std::uint16_t>, UdpPeer> udpPeers;
-    std::deque<Datagram> udpOut;
-    std::uint64_t packetsOut = 0;
-    std::uint64_t datagramsOut = 0;
+    std::unique_ptr<StreamClient> serialClient;
+    std::map<int, std::unique_ptr<StreamClient>> clients;
+    std::unique_ptr<UdpSessions> udp;
+    const std::size_t maxClients = clientLimit();
     bool restartRequested = false;
     std::optional<Clock::time_point> refuseUntil;
+    std::optional<Clock::time_point> acceptPausedUntil;
 
-    Impl(const SimConfig& c, SimulatedTerminal& t) : config(c), terminal(t) {}
+    Impl(const SimConfig& c, SimulatedTerminal& t) : config(c), terminal(t)
+    {
+        faults.closeAfterBulkBytes = config.closeAfterBulkBytes;
+        faults.corruptChecksumEvery = config.corruptChecksumEvery;
+    }
 
     bool refusing() const { return restartRequested || refuseUntil.has_value(); }
 
-    // Flips the checksum of every Nth packet sent, when asked to.
-    void emitted(Bytes& bytes, std::size_t packetStart)
+    bool accepting(Clock::time_point now) const
     {
-        ++packetsOut;
-        if (config.corruptChecksumEvery && packetsOut % config.corruptChecksumEvery == 0)
-            bytes[packetStart + 2] ^= 0xFF;
+        return sockets.listener >= 0 && !refusing() && clients.size() < maxClients
+            && !(acceptPausedUntil && now < *acceptPausedUntil);
     }
 
-    void queueStream(StreamLink& link, const TerminalResponse& response)
+    void acceptClients(Clock::time_point now)
     {
-        const auto releaseAt = Clock::now() + config.replyDelay;
-        std::uint64_t total = 0;
-        for (const Packet& packet : response.packets) {
-            Chunk chunk{releaseAt, {}, false};
-            appendStreamFrame(chunk.bytes, packet);
-            emitted(chunk.bytes, kStreamPrefixSize);
-            total += chunk.bytes.size();
-            if (response.bulk && config.closeAfterBulkBytes && total > config.closeAfterBulkBytes) {
-                chunk.bytes.resize(chunk.bytes.size() - std::size_t(total - config.closeAfterBulkBytes));
-                chunk.endAfter = true;
-                link.out.push_back(std::move(chunk));
-                link.ending = true;
+        while (clients.size() < maxClients) {
+            const int fd = accept4(sockets.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                // Out of descriptors or memory: waiting in the backlog, the connection stays
+                // readable, so polling it again at once would spin.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    acceptPausedUntil = now + kAcceptRetry;
                 return;
             }
-            link.out.push_back(std::move(chunk));
-        }
-        if (!response.packets.empty() && response.then == TerminalResponse::Then::EndSession) {
-            link.out.back().endAfter = true;
-            link.ending = true;
+            const int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            clients[fd] = std::make_unique<StreamClient>(fd, true, faults, now);
         }
     }
 
-    void onStreamBytes(StreamLink& link, ByteView bytes)
+    void closeClient(std::map<int, std::unique_ptr<StreamClient>>::iterator client)
     {
-        if (refusing() || link.ending)
-            return;
-        link.incoming.feed(bytes);
+        close(client->first);
+        clients.erase(client);
+        acceptPausedUntil.reset();  // a descriptor is free again
+    }
+
+    void resetSerialClient(Clock::time_point now)
+    {
+        serialClient = std::make_unique<StreamClient>(serial->masterFd(), false, faults, now);
+    }
+
+    // Answers the requests buffered for `client` while it takes them. false when its
+    // stream broke the request size limit.
+    bool serve(StreamClient& client, Clock::time_point now)
+    {
         Bytes packetBytes;
-        for (;;) {
-            const auto status = link.incoming.next(packetBytes);
-            if (status == StreamReassembler::Status::NeedMore)
-                return;
-            if (status != StreamReassembler::Status::Packet) {
+        while (client.takesRequests() && !refusing()) {
+            switch (client.incoming.next(packetBytes)) {
+            case StreamReassembler::Status::NeedMore:
+                return true;
+            case StreamReassembler::Status::TooLong:
+                return false;
+            case StreamReassembler::Status::BadMagic:
                 // Garbage on the line: forget it and wait for the next well-framed packet.
-                link.incoming.reset();
-                return;
+                client.incoming.reset();
+                return true;
+            case StreamReassembler::Status::Packet:
+                break;
             }
             const DecodeResult decoded = decodePacket(packetBytes, ChecksumCheck::Lenient);
             if (decoded.status != DecodeStatus::Ok)
                 continue;
-            const TerminalResponse response = terminal.handle(link.session, decoded.packet, LinkKind::Stream);
+            TerminalResponse response = terminal.handle(client.session, decoded.packet, LinkKind::Stream);
             if (response.then == TerminalResponse::Then::Restart) {
                 restartRequested = true;
-                return;
+                return true;
             }
-            queueStream(link, response);
-            if (link.ending)
-                return;
-        }
-    }
-
-    // Writes what is due. false when the session has ended (its last bytes are out or the
-    // link failed).
-    bool flushStream(StreamLink& link)
-    {
-        const auto now = Clock::now();
-        while (!link.out.empty() && link.out.front().releaseAt <= now) {
-            Chunk& chunk = link.out.front();
-            while (link.sentOfFront < chunk.bytes.size()) {
-                const std::uint8_t* from = chunk.bytes.data() + link.sentOfFront;
-                const std::size_t size = chunk.bytes.size() - link.sentOfFront;
-                const ssize_t n = link.socket ? send(link.fd, from, size, MSG_NOSIGNAL) : write(link.fd, from, size);
-                if (n > 0)
-                    link.sentOfFront += std::size_t(n);
-                else if (n < 0 && errno == EINTR)
-                    continue;
-                else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                    return true;
-                else
-                    return false;
-            }
-            const bool end = chunk.endAfter;
-            link.out.pop_front();
-            link.sentOfFront = 0;
-            if (end)
-                return false;
+            client.ending = response.then == TerminalResponse::Then::EndSession && !response.parts.empty();
+            client.out.push(std::move(response), now + config.replyDelay);
         }
         return true;
     }
 
-    void resetSerialSession()
-    {
-        serialStream->session = {};
-        serialStream->incoming.reset();
-        serialStream->out.clear();
-        serialStream->sentOfFront = 0;
-        serialStream->ending = false;
-    }
-
-    void closeClient(int fd)
-    {
-        close(fd);
-        tcpClients.erase(fd);
-    }
-
-    void onDatagram(const sockaddr_in& from, ByteView bytes)
-    {
-        if (refusing())
-            return;
-        const DecodeResult decoded = decodePacket(bytes, ChecksumCheck::Lenient);
-        if (decoded.status != DecodeStatus::Ok)
-            return;
-        const Packet& request = decoded.packet;
-        const auto key = std::make_pair(std::uint32_t(from.sin_addr.s_addr), std::uint16_t(from.sin_port));
-        UdpPeer& peer = udpPeers[key];
-        const auto now = Clock::now();
-        if (peer.lastRequest == std::make_pair(request.command, request.replyId)) {
-            for (const Bytes& datagram : peer.lastReply)
-                udpOut.push_back({now + config.replyDelay, from, datagram});
-            return;
-        }
-        const TerminalResponse response = terminal.handle(peer.session, request, LinkKind::Datagram);
-        if (response.then == TerminalResponse::Then::Restart) {
-            restartRequested = true;
-            return;
-        }
-        if (response.packets.empty())
-            return;
-        std::vector<Bytes> datagrams;
-        std::uint64_t total = 0;
-        bool cut = false;
-        for (const Packet& packet : response.packets) {
-            Bytes datagram = encodePacket(packet);
-            total += datagram.size();
-            if (response.bulk && config.closeAfterBulkBytes && total > config.closeAfterBulkBytes) {
-                cut = true;
-                break;
-            }
-            datagrams.push_back(std::move(datagram));
-        }
-        for (const Bytes& datagram : datagrams)
-            udpOut.push_back({now + config.replyDelay, from, datagram});
-        if (cut || response.then == TerminalResponse::Then::EndSession) {
-            udpPeers.erase(key);
-            return;
-        }
-        peer.lastRequest = std::make_pair(request.command, request.replyId);
-        peer.lastReply = std::move(datagrams);
-    }
-
-    void flushUdp()
-    {
-        const auto now = Clock::now();
-        while (!udpOut.empty() && udpOut.front().releaseAt <= now) {
-            Datagram& d = udpOut.front();
-            ++datagramsOut;
-            if (config.dropUdpEvery && datagramsOut % config.dropUdpEvery == 0) {
-                udpOut.pop_front();
-                continue;
-            }
-            Bytes bytes = d.bytes;
-            emitted(bytes, 0);
-            const ssize_t n = sendto(udp, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&d.to),
-                                     sizeof d.to);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)) {
-                --datagramsOut;
-                --packetsOut;
-                return;
-            }
-            udpOut.pop_front();
-        }
-    }
-
-    void acceptClients()
+    // Writes what is due and answers what is buffered, until neither moves. false when the
+    // client is done for.
+    bool service(StreamClient& client, Clock::time_point now)
     {
         for (;;) {
-            const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0)
-                return;
-            const int on = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            auto link = std::make_unique<StreamLink>();
-            link->fd = fd;
-            tcpClients[fd] = std::move(link);
-        }
-    }
-
-    // Returns false when the peer has gone.
-    bool readStream(StreamLink& link)
-    {
-        std::uint8_t buffer[65536];
-        for (;;) {
-            const ssize_t n = read(link.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                onStreamBytes(link, ByteView(buffer, std::size_t(n)));
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            if (!client.flush(now))
+                return false;
+            const std::size_t buffered = client.incoming.buffered();
+            if (!serve(client, now))
+                return false;
+            if (restartRequested || client.incoming.buffered() == buffered)
                 return true;
-            return false;
         }
     }
 
-    void readDatagrams()
+    // Reads what poll() reported for a TCP client; false when it has to go.
+    bool readClient(StreamClient& client, short revents, Clock::time_point now)
     {
-        std::uint8_t buffer[65536];
-        for (;;) {
-            sockaddr_in from{};
-            socklen_t size = sizeof from;
-            const ssize_t n = recvfrom(udp, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-            if (n < 0)
-                return;
-            onDatagram(from, ByteView(buffer, std::size_t(n)));
+        if (revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false;
+        if (!(revents & POLLIN))
+            return true;
+        switch (client.readSome(!refusing(), now)) {
+        case StreamClient::ReadResult::Ended:
+            client.readEnded = true;
+            return true;
+        case StreamClient::ReadResult::Failed:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    void serviceClients(Clock::time_point now)
+    {
+        for (auto it = clients.begin(); it != clients.end() && !restartRequested;) {
+            StreamClient& client = *it->second;
+            const bool keep = service(client, now) && !(client.readEnded && client.out.empty())
+                && now - client.lastProgress < config.idleTimeout;
+            const auto current = it++;
+            if (!keep)
+                closeClient(current);
+        }
+        if (serialClient && !restartRequested) {
+            // A line has no connection to close: a stuck or broken session starts afresh.
+            const bool stalled = !serialClient->out.empty() && now - serialClient->lastProgress >= config.idleTimeout;
+            if (!service(*serialClient, now) || stalled)
+                resetSerialClient(now);
         }
     }
 
     // Drops every session and refuses or ignores clients for a while, like a rebooting unit.
-    void restart()
+    void restart(Clock::time_point now)
     {
         restartRequested = false;
         // The listener goes first: a client that sees its connection drop must find the
         // port refusing already.
-        if (listener >= 0) {
-            close(listener);
-            listener = -1;
+        if (sockets.listener >= 0) {
+            close(sockets.listener);
+            sockets.listener = -1;
         }
-        for (auto& [fd, link] : tcpClients)
+        for (auto& [fd, client] : clients)
             close(fd);
-        tcpClients.clear();
-        udpPeers.clear();
-        udpOut.clear();
-        if (serialStream)
-            resetSerialSession();
-        refuseUntil = Clock::now() + config.restartRefusal;
+        clients.clear();
+        if (udp)
+            udp->clear();
+        if (serialClient)
+            resetSerialClient(now);
+        refuseUntil = now + config.restartRefusal;
     }
 
-    void endRefusalWhenDue()
+    void endRefusalWhenDue(Clock::time_point now)
     {
-        if (!refuseUntil || Clock::now() < *refuseUntil)
+        if (!refuseUntil || now < *refuseUntil)
             return;
         if (config.tcp) {
             try {
-                listener = openSocket(SOCK_STREAM, config.host, tcpPort);
+                sockets.listener = openListener(config.host, sockets.port);
             } catch (const std::exception& e) {
                 std::cerr << "yoklama-sim: reopening " << e.what() << "; trying again\n";
-                refuseUntil = Clock::now() + std::chrono::seconds(1);
+                refuseUntil = now + std::chrono::seconds(1);
                 return;
             }
         }
         refuseUntil.reset();
     }
 
-    int pollTimeoutMs() const
+    // How long poll() may sleep: until the next timed event, and at most the housekeeping
+    // interval. Replies already due wait for writability, not for a timer.
+    int pollTimeoutMs(Clock::time_point now) const
     {
-        std::optional<Clock::time_point> wake = refuseUntil;
-        auto consider = [&wake](Clock::time_point at) {
-            if (!wake || at < *wake)
-                wake = at;
+        Clock::time_point wake = now + kHousekeepingInterval;
+        auto consider = [&](std::optional<Clock::time_point> at) {
+            if (at && *at > now && *at < wake)
+                wake = *at;
         };
-        if (const auto autoEnable = terminal.autoEnableAt())
-            consider(*autoEnable);
-        for (const auto& [fd, link] : tcpClients)
-            if (!link->out.empty())
-                consider(link->out.front().releaseAt);
-        if (serialStream && !serialStream->out.empty())
-            consider(serialStream->out.front().releaseAt);
-        if (!udpOut.empty())
-            consider(udpOut.front().releaseAt);
-        if (!wake)
-            return -1;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()).count();
-        return int(std::clamp<long long>(wait, 0, 60000));
-    }
-
-    static bool wantsOutput(const StreamLink& link, Clock::time_point now)
-    {
-        return !link.out.empty() && link.out.front().releaseAt <= now;
+        consider(refuseUntil);
+        consider(acceptPausedUntil);
+        consider(terminal.autoEnableAt());
+        for (const auto& [fd, client] : clients)
+            consider(client->out.releaseAt());
+        if (serialClient)
+            consider(serialClient->out.releaseAt());
+        if (udp)
+            consider(udp->nextRelease(now));
+        return int(std::chrono::ceil<std::chrono::milliseconds>(wake - now).count());
     }
 };
 
 TerminalServer::TerminalServer(const SimConfig& config, SimulatedTerminal& terminal)
     : impl_(std::make_unique<Impl>(config, terminal))
 {
-    if (config.tcp) {
-        impl_->listener = openSocket(SOCK_STREAM, config.host, config.port);
-        impl_->tcpPort = boundPort(impl_->listener);
-    }
-    if (config.udp) {
-        impl_->udp = openSocket(SOCK_DGRAM, config.host, config.port);
-        impl_->udpPort = boundPort(impl_->udp);
-    }
+    impl_->sockets = openServerSockets(config.host, config.port, config.tcp, config.udp);
+    if (config.udp)
+        impl_->udp = std::make_unique<UdpSessions>(impl_->sockets.udp, terminal, impl_->faults, config);
     if (!config.serialLinkPath.empty()) {
         impl_->serial = std::make_unique<SerialLink>(config.serialLinkPath);
-        impl_->serialStream = std::make_unique<StreamLink>();
-        impl_->serialStream->fd = impl_->serial->masterFd();
-        impl_->serialStream->socket = false;
+        impl_->resetSerialClient(Clock::now());
     }
 }
 
 TerminalServer::~TerminalServer()
 {
-    for (auto& [fd, link] : impl_->tcpClients)
+    for (auto& [fd, client] : impl_->clients)
         close(fd);
-    if (impl_->listener >= 0)
-        close(impl_->listener);
-    if (impl_->udp >= 0)
-        close(impl_->udp);
+    if (impl_->sockets.listener >= 0)
+        close(impl_->sockets.listener);
+    if (impl_->sockets.udp >= 0)
+        close(impl_->sockets.udp);
 }
 
 std::string TerminalServer::startLine() const
 {
+    const std::string address = impl_->config.host + ":" + std::to_string(impl_->sockets.port);
     std::string line = "listening";
     if (impl_->config.tcp)
-        line += " tcp=" + impl_->config.host + ":" + std::to_string(impl_->tcpPort);
+        line += " tcp=" + address;
     if (impl_->config.udp)
-        line += " udp=" + impl_->config.host + ":" + std::to_string(impl_->udpPort);
+        line += " udp=" + address;
     if (impl_->serial)
         line += " serial=" + impl_->serial->linkPath();
     return line;
 }
 
-void TerminalServer::run(int signalFd)
+void TerminalServer::run(int signalFd, const std::function<void()>& onSaveSignal)
 {
     Impl& s = *impl_;
+    std::vector<pollfd> fds;
     for (;;) {
-        const auto now = Clock::now();
-        std::vector<pollfd> fds;
+        Clock::time_point now = Clock::now();
+        fds.clear();
         fds.push_back({signalFd, POLLIN, 0});
         const std::size_t listenerAt = fds.size();
-        if (s.listener >= 0)
-            fds.push_back({s.listener, POLLIN, 0});
+        if (s.accepting(now))
+            fds.push_back({s.sockets.listener, POLLIN, 0});
         const std::size_t udpAt = fds.size();
-        if (s.udp >= 0)
-            fds.push_back({s.udp, short(POLLIN | (!s.udpOut.empty() && s.udpOut.front().releaseAt <= now ? POLLOUT : 0)), 0});
+        if (s.udp)
+            fds.push_back({s.sockets.udp, short(POLLIN | (s.udp->behind() ? POLLOUT : 0)), 0});
         const std::size_t serialAt = fds.size();
-        if (s.serialStream)
-            fds.push_back({s.serialStream->fd, short(POLLIN | (Impl::wantsOutput(*s.serialStream, now) ? POLLOUT : 0)), 0});
+        if (s.serialClient)
+            fds.push_back({s.serialClient->fd, eventsFor(*s.serialClient, now), 0});
         const std::size_t clientsAt = fds.size();
-        for (const auto& [fd, link] : s.tcpClients)
-            fds.push_back({fd, short(POLLIN | (Impl::wantsOutput(*link, now) ? POLLOUT : 0)), 0});
+        for (const auto& [fd, client] : s.clients)
+            fds.push_back({fd, eventsFor(*client, now), 0});
 
-        if (poll(fds.data(), fds.size(), s.pollTimeoutMs()) < 0) {
+        if (poll(fds.data(), fds.size(), s.pollTimeoutMs(now)) < 0) {
             if (errno == EINTR)
                 continue;
-            fail("poll");
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         }
+        now = Clock::now();
         if (fds[0].revents & POLLIN) {
             signalfd_siginfo info{};
-            if (read(signalFd, &info, sizeof info) > 0)
-                return;
+            if (read(signalFd, &info, sizeof info) == sizeof info) {
+                if (info.ssi_signo != SIGUSR1)
+                    return;
+                onSaveSignal();
+            }
         }
-        if (s.listener >= 0 && fds[listenerAt].revents)
-            s.acceptClients();
-        if (s.udp >= 0 && (fds[udpAt].revents & POLLIN))
-            s.readDatagrams();
-        if (s.serialStream && (fds[serialAt].revents & POLLIN))
-            s.readStream(*s.serialStream);  // a client closing its side is not an end here
+        if (listenerAt < udpAt && fds[listenerAt].revents)
+            s.acceptClients(now);
+        if (s.udp && (fds[udpAt].revents & POLLIN) && s.udp->receive(now, s.refusing()))
+            s.restartRequested = true;
+        if (s.serialClient && (fds[serialAt].revents & POLLIN))
+            s.serialClient->readSome(!s.refusing(), now);  // a client closing its side is no end here
         for (std::size_t i = clientsAt; i < fds.size(); ++i) {
-            const auto found = s.tcpClients.find(fds[i].fd);
-            if (found == s.tcpClients.end() || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            if (!s.readStream(*found->second))
-                s.closeClient(fds[i].fd);
-            if (s.restartRequested)
-                break;
+            const auto client = s.clients.find(fds[i].fd);
+            if (client != s.clients.end() && fds[i].revents && !s.readClient(*client->second, fds[i].revents, now))
+                s.closeClient(client);
         }
 
+        s.serviceClients(now);
         if (s.restartRequested)
-            s.restart();
-        s.endRefusalWhenDue();
-        s.terminal.enableWhenDue(Clock::now());
-        for (auto it = s.tcpClients.begin(); it != s.tcpClients.end();) {
-            const int fd = it->first;
-            const bool keep = s.flushStream(*it->second);
-            ++it;
-            if (!keep)
-                s.closeClient(fd);
+            s.restart(now);
+        s.endRefusalWhenDue(now);
+        s.terminal.enableWhenDue(now);
+        if (s.udp) {
+            s.udp->flush(now);
+            s.udp->forgetIdle(now);
         }
-        if (s.serialStream && !s.flushStream(*s.serialStream))
-            s.resetSerialSession();
-        if (s.udp >= 0)
-            s.flushUdp();
     }
 }

@@ -7,13 +7,12 @@ TerminalState defaultTerminalState(const std::string& ipAddress, protocol::Recor
     TerminalState state;
     state.records = AttendanceDataset(form);
     state.identity = {
-        {"~SerialNumber", "OGT5023170042"},
-        {"~DeviceName", "F19"},
-        {"~Platform", "ZEM760_TFT"},
-        {"~OEMVendor", "ZKSoftware Inc."},
+        {"~SerialNumber", "YK5023170042"},
+        {"~DeviceName", "YK-SIM"},
+        {"~Platform", "YK100_TFT"},
+        {"~OEMVendor", "Yoklama"},
         {"~ProductTime", "2015-04-28 10:00:00"},
-        {"MAC", "00:17:61:12:A4:3C"},
-        {"~ZKFPVersion", "10"},
+        {"MAC", "02:00:00:12:A4:3C"},
         {"~PIN2Width", "9"},
         {"~IsOnlyRFMachine", "0"},
         {"~RFCardOn", "1"},

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 // Counters the terminal reports in its free sizes; the attendance count is the dataset's.
@@ -22,6 +23,10 @@ struct DeviceCounts {
     std::int32_t faceCapacity = 0;
 };
 
+// Keys of state-file records beyond the ones the terminal knows, by record index: kept so
+// the file is written back as it was loaded.
+using RecordExtras = std::map<std::size_t, nlohmann::json>;
+
 // Everything the simulated terminal knows and keeps across runs (in the state file).
 struct TerminalState {
     std::string firmwareVersion = "Ver 6.81  Apr 28 2015";
@@ -32,9 +37,13 @@ struct TerminalState {
     bool enabled = true;  // false while a client holds keypad, sensor and display locked
     AttendanceDataset records{protocol::RecordForm::Tft40};
     nlohmann::json commands = nlohmann::json::array();  // what clients made it do, in order
+    // The loaded file's keys this program does not know (at the top and among "counts").
+    nlohmann::json unknownKeys = nlohmann::json::object();
+    std::shared_ptr<const RecordExtras> recordExtras = std::make_shared<RecordExtras>();
 };
 
-// A fresh F19-like terminal reporting `ipAddress`, with no records.
+// A fresh colour-screen terminal of our own make ("YK-SIM") reporting `ipAddress`, with no
+// records.
 TerminalState defaultTerminalState(const std::string& ipAddress, protocol::RecordForm form);
 
 // The option's value, looked up in settings then identity; nullptr when unknown.

@@ -6,24 +6,54 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1254.h"
 #include "platform/Errors.h"
-#include "platform/AtomicFile.h"
+#include "platform/ExecutableDir.h"
+
+bool holdsTerminal(const TerminalRow& row)
+{
+    return std::any_of(row.begin(), row.end(), [](const QString& text) { return !text.isEmpty(); });
+}
+
+QString terminalListPath()
+{
+    return executableDir() + "TermList.lst";
+}
+
+namespace {
+
+// The five texts of the record of terminalRecordSize bytes at record.
+TerminalRow decodeTerminalRecord(const char* record)
+{
+    TerminalRow row;
+    const char* field = record;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int size = terminalFieldSizes[i];
+        const int length = std::min<int>(static_cast<unsigned char>(*field), size);
+        row[i] = fromCp1254(QByteArray(field + 1, length));
+        field += 1 + size;
+    }
+    return row;
+}
+
+// Closes a file descriptor when the read ends, however it ends.
+struct ClosingDescriptor {
+    int fd;
+    ~ClosingDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}   // namespace
 
 std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes)
 {
     std::vector<TerminalRow> rows;
-    for (qsizetype start = 0; start + terminalRecordSize <= bytes.size(); start += terminalRecordSize) {
-        TerminalRow row;
-        qsizetype field = start;
-        for (size_t i = 0; i < row.size(); ++i) {
-            const int size = terminalFieldSizes[i];
-            const int length = std::min<int>(static_cast<unsigned char>(bytes[field]), size);
-            row[i] = fromCp1254(bytes.mid(field + 1, length));
-            field += 1 + size;
-        }
-        rows.push_back(row);
-    }
+    for (qsizetype start = 0; start + terminalRecordSize <= bytes.size(); start += terminalRecordSize)
+        rows.push_back(decodeTerminalRecord(bytes.constData() + start));
     return rows;
 }
 
@@ -43,30 +73,30 @@ QByteArray encodeTerminalList(const std::vector<TerminalRow>& rows)
     return bytes;
 }
 
-std::vector<TerminalRow> readTerminalList(const QString& path)
+void readTerminalList(const QString& path, ListAccess access, const std::function<void(const TerminalRow&)>& onRecord)
 {
-    // Opened for reading and writing, so a list that later saves could not replace is
-    // reported at once; a missing file is not created here.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    // A missing file is not created here. A path that names a terminal device does not make
+    // it this program's controlling terminal.
+    const int mode = access == ListAccess::ReadWrite ? O_RDWR : O_RDONLY;
+    const ClosingDescriptor file{::open(QFile::encodeName(path).constData(), mode | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0)
         throw FileError(errno);
-    QByteArray bytes;
+    QByteArray unread;   // the start of a record whose end has not been read yet
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw FileError(error);
-        }
+        if (got < 0)
+            throw FileError(errno);
         if (got == 0)
-            break;
-        bytes.append(buffer, got);
+            return;
+        unread.append(buffer, got);
+        qsizetype start = 0;
+        for (; start + terminalRecordSize <= unread.size(); start += terminalRecordSize)
+            onRecord(decodeTerminalRecord(unread.constData() + start));
+        unread.remove(0, start);
     }
-    ::close(fd);
-    return decodeTerminalList(bytes);
 }
 
 void writeTerminalList(const QString& path, const std::vector<TerminalRow>& rows)

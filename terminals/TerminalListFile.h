@@ -2,10 +2,18 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 // One terminal of the list: number, name, address, port, baud rate, as the grid shows them.
 using TerminalRow = std::array<QString, 5>;
+
+// A row of five empty cells holds no terminal: it is the free row of an empty list. A row
+// with any text, an empty number included, holds one.
+bool holdsTerminal(const TerminalRow& row);
+
+// TermList.lst beside the executable: the list the window keeps.
+QString terminalListPath();
 
 // TermList.lst: a flat sequence of 68-byte records, no header. Each record holds five
 // texts in code page 1254, each a length byte followed by a fixed text area of
@@ -21,9 +29,16 @@ std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes);
 // 1254, the bytes after the text are zero.
 QByteArray encodeTerminalList(const std::vector<TerminalRow>& rows);
 
-// Reads the list file. It must exist (FileError "File not found" otherwise, never created)
-// and be openable for reading and writing ("File access denied" and the like).
-std::vector<TerminalRow> readTerminalList(const QString& path);
+// How the list file is opened for reading. The window opens it for reading and writing, so
+// a list that its later saves could not replace is reported at once; a program that never
+// saves the list needs only to read it.
+enum class ListAccess { ReadWrite, ReadOnly };
+
+// Reads the list file, handing each whole record to onRecord as soon as it has been read, so a
+// read that fails part-way leaves the caller every record before the failure. The file must
+// exist (FileError "File not found" otherwise, never created) and be openable as access asks
+// ("File access denied" and the like); a failed read raises its FileError.
+void readTerminalList(const QString& path, ListAccess access, const std::function<void(const TerminalRow&)>& onRecord);
 
 // Replaces the list file atomically: a failed save leaves the old file whole and raises
 // the file error.

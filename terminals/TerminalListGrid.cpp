@@ -1,7 +1,5 @@
 #include "terminals/TerminalListGrid.h"
 
-#include <algorithm>
-
 TerminalRow gridRow(const StringGrid& grid, int row)
 {
     TerminalRow texts;
@@ -26,6 +24,5 @@ std::vector<TerminalRow> gridRows(const StringGrid& grid)
 
 bool firstRowIsFree(const StringGrid& grid)
 {
-    const TerminalRow first = gridRow(grid, 1);
-    return std::all_of(first.begin(), first.end(), [](const QString& text) { return text.isEmpty(); });
+    return !holdsTerminal(gridRow(grid, 1));
 }

@@ -1,28 +1,20 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
-#include "platform/ExecutableDir.h"
 #include "terminals/TerminalListFile.h"
 #include "terminals/TerminalListGrid.h"
-
-namespace {
-
-QString terminalListPath()
-{
-    return executableDir() + "TermList.lst";
-}
-
-}   // namespace
 
 void LoadTerminalList()
 {
     StringGrid& grid = *fMain->sgTermList;
-    const std::vector<TerminalRow> rows = readTerminalList(terminalListPath());
-    // Record k fills data row k + 1; the first record takes the grid's empty data row.
-    for (int k = 0; k < int(rows.size()); ++k) {
-        if (grid.RowCount() < k + 2)
-            grid.SetRowCount(k + 2);
-        setGridRow(grid, k + 1, rows[k]);
-    }
+    // Each record fills the next data row as soon as it is read, the first one the grid's
+    // empty data row; so a read error keeps the rows read before it.
+    int row = 0;
+    readTerminalList(terminalListPath(), ListAccess::ReadWrite, [&](const TerminalRow& record) {
+        ++row;
+        if (grid.RowCount() <= row)
+            grid.SetRowCount(row + 1);
+        setGridRow(grid, row, record);
+    });
 }
 
 void SaveTerminalList()
@@ -32,9 +24,13 @@ void SaveTerminalList()
 
 void TfMain::BitBtn1Click(QObject*)
 {
-    if (!firstRowIsFree(*sgTermList))
-        sgTermList->SetRowCount(sgTermList->RowCount() + 1);
-    setGridRow(*sgTermList, sgTermList->RowCount() - 1,
+    // The free first row takes the terminal; otherwise a new last row does.
+    int row = 1;
+    if (!firstRowIsFree(*sgTermList)) {
+        row = sgTermList->RowCount();
+        sgTermList->SetRowCount(row + 1);
+    }
+    setGridRow(*sgTermList, row,
                {termNo->text(), termAd->text(), tcpip->text(), port->text(), cbBoudRate->currentText()});
     SaveTerminalList();
 }
@@ -49,5 +45,7 @@ void TfMain::BitBtn2Click(QObject*)
         setGridRow(grid, 1, {});
     else
         grid.SetRowCount(last);
+    // Only the row now current stays highlighted, whatever range was selected before.
+    grid.SetRow(grid.Row());
     SaveTerminalList();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,20 +16,36 @@ namespace {
 // than fetching the record does.
 constexpr qsizetype batchBytes = 64 * 1024;
 
+// Waits for the exclusive lock; 0 or the errno of the failure.
+int lockExclusively(int fd)
+{
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
 }   // namespace
 
 TransferFile::TransferFile(const QString& path)
 {
+    // Blanks alone name no file the operator could mean (and would make one named so).
+    if (path.trimmed().isEmpty())
+        throw FileError(EINVAL);
     fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         throw FileError(errno);
+    // The length is taken under the lock: an earlier holder may have appended meanwhile.
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) {
-        const int error = errno;
+    int error = lockExclusively(fd_);
+    if (error == 0 && ::fstat(fd_, &status) != 0)
+        error = errno;
+    if (error != 0) {
         ::close(fd_);
         throw FileError(error);
     }
-    size_ = status.st_size;
+    openedSize_ = size_ = status.st_size;
     pending_.reserve(batchBytes + 256);
 }
 
@@ -50,6 +67,22 @@ void TransferFile::flush()
 {
     if (const int error = writePending())
         throw FileError(error);
+}
+
+void TransferFile::sync()
+{
+    flush();
+    if (::fdatasync(fd_) != 0)
+        throw FileError(errno);
+}
+
+void TransferFile::cutBack()
+{
+    pending_.resize(0);
+    lineEnds_.clear();
+    if (::ftruncate(fd_, openedSize_) != 0)
+        throw FileError(errno);
+    size_ = openedSize_;
 }
 
 int TransferFile::writePending()

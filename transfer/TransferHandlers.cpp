@@ -1,28 +1,14 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
-#include "platform/ExecutableDir.h"
 #include "platform/ProfileFile.h"
 #include "transfer/RecordTransfer.h"
+#include "transfer/TransferFileSetting.h"
 
 #include <QFileDialog>
 
-namespace {
-
-QString settingsPath()
-{
-    return executableDir() + "Settings.ini";
-}
-
-QString defaultTransferFile()
-{
-    return executableDir() + "Records.txt";
-}
-
-}   // namespace
-
 void TfMain::ReadTransferFileSetting()
 {
-    edTermFile->setText(readProfileString(settingsPath(), "Terminal", "TransferFile", defaultTransferFile()));
+    edTermFile->setText(readTransferFileSetting());
 }
 
 void TfMain::SpeedButton1Click(QObject*)
@@ -37,6 +23,6 @@ void TfMain::bitbtBilgiAktarClick(QObject*)
 {
     Gauge1->SetMaxValue(AttendanceRecordCount);
     Gauge1->SetProgress(0);
-    const QString path = edTermFile->text().isEmpty() ? defaultTransferFile() : edTermFile->text();
-    transferAttendanceLog(*Terminal, CurrentMachineNumber, path, [this] { Gauge1->AddProgress(1); });
+    transferAttendanceLog(*Terminal, CurrentMachineNumber, transferFilePath(edTermFile->text()),
+                          [this] { Gauge1->AddProgress(1); });
 }

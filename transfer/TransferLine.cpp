@@ -12,7 +12,7 @@ void TransferLine::putPadded(int32_t number, int width)
 
 TransferLine formatTransferLine(int32_t machineNumber, const AttendanceRecord& record)
 {
-    const int32_t enrollNumber = StrToInt(std::string_view(record.enrollNumber));
+    const int32_t enrollNumber = convertIntegerText(std::string_view(record.enrollNumber));
     TransferLine line;
     line.putPadded(machineNumber, 5);
     line.put(' ');

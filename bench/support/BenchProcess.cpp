@@ -71,9 +71,9 @@ double peakResidentMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-void printCaseFigures(long records, double seconds)
+void printCaseFigures(long records, double seconds, double peakMb)
 {
-    std::printf("%ld %.6f %.1f\n", records, seconds, peakResidentMb());
+    std::printf("%ld %.6f %.1f\n", records, seconds, peakMb);
 }
 
 CaseFigures fastestOf(const char* self, const std::string& caseName, long records, int runs)

@@ -15,6 +15,7 @@ public:
 
     int tcpPort() const { return tcpPort_; }
     int udpPort() const { return udpPort_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -28,8 +29,9 @@ private:
 // Peak resident memory of this process, in MB.
 double peakResidentMb();
 
-// What one case prints as its only output line: "RECORDS SECONDS PEAK_MB".
-void printCaseFigures(long records, double seconds);
+// What one case prints as its only output line: "RECORDS SECONDS PEAK_MB", the peak being
+// this process's unless another's is given.
+void printCaseFigures(long records, double seconds, double peakMb = peakResidentMb());
 
 struct CaseFigures {
     long records = 0;

@@ -90,11 +90,12 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
 
     for (int item = 1; item <= 35; ++item)
         EXPECT_EQ(window->vleDevInfo->Value(item), QString(InitialCells[item - 1])) << "item " << item;
-    EXPECT_EQ(memoLines(), QStringList({"! ReadDeviceInfo(1) ErrorNo.=-100"}));
+    EXPECT_TRUE(memoLines().isEmpty()) << "item 1 cannot be read on these terminals: no line for it";
     EXPECT_EQ(window->PendingSettings, QByteArray(100, '\0'));
 
     edit(3, "English");
     edit(19, "6:45");
+    edit(21, "No");
     edit(29, "100M_F");
     window->BitBtn10->click();
 
@@ -103,6 +104,7 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
     json expected = InitialOptions;
     expected["Language"] = "97";  // English's code on the terminal
     expected["AutoPowerOff"] = std::to_string(6 * 256 + 45);
+    expected["AutoPowerSuspend"] = "255";
     expected["HiSpeedNet"] = "5";
     const json options = state().at("options");
     for (const auto& [name, value] : expected.items())
@@ -110,25 +112,50 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
     EXPECT_EQ(commands(), json::parse(R"([
         {"command": "set option", "option": "Language=97"},
         {"command": "set option", "option": "AutoPowerOff=1581"},
+        {"command": "set option", "option": "AutoPowerSuspend=255"},
         {"command": "set option", "option": "HiSpeedNet=5"}])"));
 
     // Read back, the terminal shows what was sent.
     window->BitBtn9->click();
     EXPECT_EQ(window->vleDevInfo->Value(3), "English");
     EXPECT_EQ(window->vleDevInfo->Value(19), "6:45");
+    EXPECT_EQ(window->vleDevInfo->Value(21), "No");
     EXPECT_EQ(window->vleDevInfo->Value(29), "100M_F");
+}
+
+// The read-only cells are exactly the settings the terminal layer refuses to write as not
+// supported.
+TEST_F(AdminEndToEndTest, ReadOnlyCellsAreTheSettingsTheTerminalLayerCannotWrite)
+{
+    for (int item = 1; item <= 35; ++item) {
+        SCOPED_TRACE(testing::Message() << "item " << item);
+        int32_t value = 0;
+        window->Terminal->ReadDeviceInfo(0, item, value);
+        // Languages are written by their code, which is known for English (0) only.
+        if (item == 3)
+            value = 0;
+        int32_t error = 0;
+        const bool written = window->Terminal->SetDeviceInfo(0, item, value);
+        window->Terminal->LastErrorCode(error);
+        const bool editable = window->vleDevInfo->item(item - 1, 1)->flags() & Qt::ItemIsEditable;
+        EXPECT_EQ(editable, written);
+        if (!written)
+            EXPECT_EQ(error, sdkerror::NotSupported);
+    }
 }
 
 TEST_F(AdminEndToEndTest, RefusedSettingIsReportedAndStopsTheWrite)
 {
     edit(4, "7");
-    edit(10, "Odd");   // parity is fixed on these terminals
     edit(13, "Off");
+    window->BitBtn7->click();   // the restart ends the session
+    ASSERT_EQ(commands(1), json::parse(R"([{"command": "restart"}])"));
     window->BitBtn10->click();
 
-    EXPECT_EQ(memoLines(), QStringList({"! SetDeviceInfo(10) ErrorNo.=-100"}));
-    EXPECT_EQ(commands(), json::parse(R"([{"command": "set option", "option": "IdleMinute=7"}])"));
-    EXPECT_EQ(state().at("options").at("NetworkOn"), "1");
+    EXPECT_EQ(memoLines(), QStringList({QString("! SetDeviceInfo(4) ErrorNo.=%1").arg(sdkerror::NotConnected)}));
+    EXPECT_EQ(window->PendingSettings.count('1'), 2) << "the refused item and the later one stay pending";
+    EXPECT_EQ(commands().size(), 1u);
+    EXPECT_EQ(state().at("options").at("IdleMinute"), "0");
 }
 
 TEST_F(AdminEndToEndTest, SetsReadsAndSynchronisesTheClock)

@@ -43,8 +43,14 @@ protected:
         return text.isEmpty() ? QStringList() : text.split(u'\n');
     }
 
-    // Changes a setting's cell the way the editor does when the operator commits a value.
-    void edit(int item, const QString& text) { window->vleDevInfo->item(item - 1, 1)->setText(text); }
+    // Changes a setting's cell the way the editor does when the operator commits a value; the
+    // operator cannot edit a read-only cell.
+    void edit(int item, const QString& text)
+    {
+        QTableWidgetItem* cell = window->vleDevInfo->item(item - 1, 1);
+        ASSERT_TRUE(cell->flags() & Qt::ItemIsEditable) << "item " << item << " is read-only";
+        cell->setText(text);
+    }
 
     RecordedErrorBoxes boxes;
     QStringList& errorBoxes = boxes.texts;

@@ -1,7 +1,9 @@
 // "Ayarları Oku" and "Ayarları Yükle" over the terminal test double.
 #include "tests/admin/AdminWindowFixture.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include "controls/ValueListEditor.h"
 
@@ -53,6 +55,7 @@ TEST_F(DeviceSettingsTest, ReadShowsEachKindOfValueReportsFailuresAndClearsFlags
     };
     for (const auto& v : values)
         fake->deviceInfo[v.item] = v.value;
+    fake->unreadableSettings[5] = sdkerror::Timeout;
     editor().SetValue(1, "kept");
     window->PendingSettings = QByteArray(100, '1');
     CurrentMachineNumber = 7;
@@ -65,14 +68,12 @@ TEST_F(DeviceSettingsTest, ReadShowsEachKindOfValueReportsFailuresAndClearsFlags
     EXPECT_EQ(editor().Value(5), "");
     EXPECT_EQ(window->PendingSettings, QByteArray(100, '\0'));
 
-    QStringList expectedCalls, expectedMemo;
-    for (int item = 1; item <= 35; ++item) {
+    QStringList expectedCalls;
+    for (int item = 1; item <= 35; ++item)
         expectedCalls << QString("ReadDeviceInfo 7 %1").arg(item);
-        if (!fake->deviceInfo.count(item))
-            expectedMemo << QString("! ReadDeviceInfo(%1) ErrorNo.=-100").arg(item);
-    }
     EXPECT_EQ(fake->calls, expectedCalls);
-    EXPECT_EQ(memoLines(), expectedMemo);
+    // Items the terminal layer cannot read at all (NotSupported) are not reported.
+    EXPECT_EQ(memoLines(), QStringList({"! ReadDeviceInfo(5) ErrorNo.=-3"}));
     EXPECT_TRUE(errorBoxes.isEmpty());
 }
 
@@ -93,15 +94,18 @@ TEST_F(DeviceSettingsTest, WriteSendsOnlyEditedItemsInOrderAsValues)
         {19, " 10:05"},
         {13, "Off"},
         {31, "-3"},
+        {21, "No"},                   // what a switched-off time reads: sent switched off
+        {22, "No"},
     };
     for (const Cell& e : edits)
         edit(e.item, e.text);
-    EXPECT_EQ(pendingItems(), "3 9 13 19 20 23 29 31");
+    EXPECT_EQ(pendingItems(), "3 9 13 19 20 21 22 23 29 31");
 
     write();
 
     EXPECT_EQ(fake->calls, QStringList({"SetDeviceInfo 0 3 2", "SetDeviceInfo 0 9 0", "SetDeviceInfo 0 13 0",
                                         "SetDeviceInfo 0 19 2565", "SetDeviceInfo 0 20 65535",
+                                        "SetDeviceInfo 0 21 255", "SetDeviceInfo 0 22 65535",
                                         "SetDeviceInfo 0 23 16", "SetDeviceInfo 0 29 0", "SetDeviceInfo 0 31 -3"}));
     EXPECT_EQ(memoLines(), QStringList({"SetDeviceInfo OK"}));
     EXPECT_EQ(pendingItems(), "");
@@ -130,12 +134,10 @@ TEST_F(DeviceSettingsTest, WriteWithNothingPendingReportsSuccess)
 TEST_F(DeviceSettingsTest, DeviceIdWriteMovesMachineNumberForLaterItems)
 {
     CurrentMachineNumber = 1;
-    edit(1, "10");
     edit(2, "9");
     edit(5, "3");
     write();
-    EXPECT_EQ(fake->calls,
-              QStringList({"SetDeviceInfo 1 1 10", "SetDeviceInfo 1 2 9", "SetDeviceInfo 9 5 3"}));
+    EXPECT_EQ(fake->calls, QStringList({"SetDeviceInfo 1 2 9", "SetDeviceInfo 9 5 3"}));
     EXPECT_EQ(CurrentMachineNumber, 9);
 
     // A refused device ID leaves the machine number alone.
@@ -174,7 +176,7 @@ TEST_F(DeviceSettingsTest, CellWithoutValidValueStopsWriteBeforeSendingIt)
         {5, "abc"},
         {5, ""},
         {5, "12 "},
-        {19, "No"},         // what a read shows for a time the terminal holds out of range
+        {19, "no"},         // "No" is a switched-off time; no other spelling is
         {20, ""},
         {21, "8:30 "},
         {22, "1:300"},
@@ -182,7 +184,7 @@ TEST_F(DeviceSettingsTest, CellWithoutValidValueStopsWriteBeforeSendingIt)
     };
     const QString errors[] = {
         "'abc' is not a valid integer value.", "'' is not a valid integer value.",
-        "'12 ' is not a valid integer value.", "'No' is not a valid time of day.",
+        "'12 ' is not a valid integer value.", "'no' is not a valid time of day.",
         "'' is not a valid time of day.",      "'8:30 ' is not a valid time of day.",
         "'1:300' is not a valid time of day.", "'12' is not a valid time of day.",
     };
@@ -205,4 +207,37 @@ TEST_F(DeviceSettingsTest, CellWithoutValidValueStopsWriteBeforeSendingIt)
         EXPECT_TRUE(memoLines().isEmpty());
         EXPECT_EQ(pendingItems(), QByteArray::number(bad.item) + " 30");
     }
+}
+
+// The settings the terminal layer can never write take no edit, so none can stop every later
+// write; the others are edited in place.
+TEST_F(DeviceSettingsTest, SettingsTheTerminalCannotWriteAreReadOnly)
+{
+    window->show();
+    window->activateWindow();
+    window->PageControl1->setCurrentWidget(window->TabSheet2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        int item;
+        bool editable;
+    } rows[] = {{1, false}, {2, true}, {4, true}, {10, false}, {11, false}, {12, false}, {34, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "item " << row.item);
+        window->PendingSettings.clear();
+        editor().setFocus();
+        editor().setCurrentCell(row.item - 1, 1);
+        QTest::keyClicks(&editor(), "7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();   // the editor commits on Return once its own key handling is done
+        EXPECT_EQ(editor().Value(row.item), row.editable ? "7" : "");
+        EXPECT_EQ(pendingItems(), row.editable ? QByteArray::number(row.item) : QByteArray());
+    }
+    write();
+    EXPECT_EQ(memoLines(), QStringList({"SetDeviceInfo OK"}));
+
+    // A cell still open in its editor when the window goes commits as it closes: it must not
+    // reach the window's flags, which are gone by then.
+    editor().setCurrentCell(3, 1);
+    QTest::keyClicks(&editor(), "8");
+    window.reset();
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <set>
 
 #include "admin/DeviceSettingsEditor.h"
 #include "controls/ValueListEditor.h"
@@ -47,10 +48,12 @@ TEST_F(ValueListEditorTest, LaysOutFixedKeyedRowsWithEmptyValues)
     };
     for (const auto& [row, key] : keys)
         EXPECT_EQ(editor.Key(row), QString(key)) << row;
+    // Settings the terminal layer cannot write have read-only values.
+    const std::set<int> readOnly = {1, 10, 11, 12};
     for (int row = 1; row < editor.RowCount(); ++row) {
         EXPECT_EQ(editor.Value(row), "") << row;
         EXPECT_FALSE(editor.item(row - 1, 0)->flags() & Qt::ItemIsEditable) << row;
-        EXPECT_TRUE(editor.item(row - 1, 1)->flags() & Qt::ItemIsEditable) << row;
+        EXPECT_EQ(bool(editor.item(row - 1, 1)->flags() & Qt::ItemIsEditable), !readOnly.count(row)) << row;
         EXPECT_EQ(editor.rowHeight(row - 1), 18) << row;
     }
     EXPECT_EQ(editor.horizontalHeader()->height(), 18);
@@ -59,6 +62,7 @@ TEST_F(ValueListEditorTest, LaysOutFixedKeyedRowsWithEmptyValues)
     EXPECT_EQ(editor.font().family(), "WenQuanYi Micro Hei");
     EXPECT_EQ(QFontInfo(editor.font()).family(), "WenQuanYi Micro Hei");   // the face is installed
     EXPECT_EQ(editor.font().pixelSize(), 12);
+    EXPECT_EQ(editor.font().weight(), QFont::Normal);
     EXPECT_FALSE(editor.horizontalHeader()->sectionsMovable());
     EXPECT_FALSE(editor.verticalHeader()->sectionsMovable());
 }

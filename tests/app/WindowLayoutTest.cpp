@@ -7,7 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -103,7 +106,7 @@ const ControlRow controlRows[] = {
     {"BitBtn10", "QPushButton", "GroupBox1", {536, 16, 100, 25}, "Ayarları Yükle"},
     {"vleDevInfo", "ValueListEditor", "GroupBox1", {320, 48, 313, 289}, nullptr},
     {"Image1", "QLabel", "TabSheet3", {8, 8, 57, 49}, nullptr},
-    {"Label12", "QLabel", "TabSheet3", {80, 16, 303, 13}, "ZKSoftware Terminal Aktarım Programı (Face Reader)"},
+    {"Label12", "QLabel", "TabSheet3", {80, 16, 303, 13}, "Terminal Aktarım Programı (Face Reader)"},
     {"Label13", "QLabel", "TabSheet3", {80, 32, 90, 13}, "Versiyon : 1.0.0"},
     {"Image2", "QLabel", "TabSheet3", {0, 64, 665, 225}, nullptr},
     {"Label14", "QLabel", "TabSheet3", {256, 296, 124, 13}, nullptr},
@@ -140,7 +143,7 @@ TEST_F(WindowLayoutTest, WindowIsFixedCentredAndTitled)
 {
     EXPECT_EQ(window->size(), QSize(673, 433));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ZKSoftware Terminal Programı .::Korvana::."));
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Terminal Programı .::Korvana::."));
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(48, 48)));
@@ -170,6 +173,14 @@ TEST_F(WindowLayoutTest, FontsAreTheSansFaceBoldOnThePagesRegularOnTheLabels)
         SCOPED_TRACE(name);
         EXPECT_FALSE(control(name)->font().bold());
         EXPECT_EQ(control(name)->font().pixelSize(), 11);
+    }
+    // The settings editor has its own regular 12-pixel face, cells and title row alike, on a
+    // bold group box.
+    for (const QWidget* editor : {static_cast<QWidget*>(window->vleDevInfo),
+                                  static_cast<QWidget*>(window->vleDevInfo->horizontalHeader())}) {
+        SCOPED_TRACE(editor->metaObject()->className());
+        EXPECT_FALSE(editor->font().bold());
+        EXPECT_EQ(editor->font().pixelSize(), 12);
     }
 }
 
@@ -246,6 +257,12 @@ TEST_F(WindowLayoutTest, SettingsTabCanBeShownButItsControlsDoNotReact)
     window->edTermFile->setFocus();
     QTest::keyClicks(window->edTermFile, "x");
     EXPECT_EQ(window->edTermFile->text(), path);
+}
+
+TEST_F(WindowLayoutTest, DialogAndTimerCarryTheirNames)
+{
+    EXPECT_EQ(window->findChild<QFileDialog*>("OpenDlg"), window->OpenDlg);
+    EXPECT_EQ(window->findChild<QTimer*>("Timer1"), window->Timer1);
 }
 
 TEST_F(WindowLayoutTest, DialogForTheTransferFile)
@@ -367,6 +384,32 @@ TEST_F(WindowLayoutTest, ClicksReachTheirHandlers)
     ASSERT_FALSE(fake->calls.isEmpty());
     EXPECT_EQ(fake->calls.first(), "ConnectNetwork 127.0.0.1 4370");
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join("; ").toStdString();
+}
+
+// Enter, on the main keyboard or the keypad, clicks the focused button as Space does.
+TEST_F(WindowLayoutTest, EnterClicksTheFocusedButton)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->TabSheet2->setEnabled(true);
+    window->bitbtBilgiAktar->setEnabled(true);
+    window->edTermFile->setText(besideExecutable("EnterRecords.txt"));
+    const QList<QPushButton*> buttons = window->PageControl1->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 11);
+    for (QPushButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        window->PageControl1->setCurrentWidget(window->TabSheet2->isAncestorOf(button) ? window->TabSheet2
+                                                                                       : window->TabSheet1);
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicks.count(), 3);
+    }
+    QFile::remove(besideExecutable("EnterRecords.txt"));
 }
 
 // A failing handler ends at the failing step and shows the error box; the window goes on.

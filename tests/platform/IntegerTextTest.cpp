@@ -67,12 +67,12 @@ TEST(IntegerText, ParsesExactlyTheIntegerGrammar)
         const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseIntegerText(text), c.value);
-        EXPECT_EQ(StrToIntDef(text, -99), c.value.value_or(-99));
+        EXPECT_EQ(parseIntegerTextOr(text, -99), c.value.value_or(-99));
         if (c.value) {
-            EXPECT_EQ(StrToInt(text), *c.value);
+            EXPECT_EQ(convertIntegerText(text), *c.value);
         } else {
             try {
-                StrToInt(text);
+                convertIntegerText(text);
                 ADD_FAILURE() << "no ConversionError";
             } catch (const ConversionError& error) {
                 EXPECT_EQ(std::string(error.what()), "'" + std::string(c.text) + "' is not a valid integer value");
@@ -84,7 +84,7 @@ TEST(IntegerText, ParsesExactlyTheIntegerGrammar)
 TEST(IntegerText, ConversionErrorKeepsNonAsciiTextAsUtf8)
 {
     try {
-        StrToInt(QStringLiteral("Bağlı"));
+        convertIntegerText(QStringLiteral("Bağlı"));
         FAIL() << "no ConversionError";
     } catch (const Error& error) {
         EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("'Bağlı' is not a valid integer value"));

@@ -115,7 +115,7 @@ TEST(RecordFormDetection, ACountThatFixesTheFormDecidesOverTheContent)
     // 10 x 8-byte records = 80 bytes = 2 x 40: a count of 2 says 40 bytes, whatever they hold.
     const Bytes bytes = recordsOf(plausibleLog(10), RecordForm::Compact8);
     EXPECT_EQ(detectRecordForm(bytes, 2), RecordForm::Tft40);
-    EXPECT_EQ(detectRecordForm(bytes, 10, "ZEM760_TFT"), RecordForm::Compact8);
+    EXPECT_EQ(detectRecordForm(bytes, 10, "YK100_TFT"), RecordForm::Compact8);
 }
 
 TEST(RecordFormDetection, ImplausibleContentsStillGetAForm)

@@ -18,7 +18,7 @@ TEST(OptionText, ParsesRepliesTolerantly)
         Bytes data;
         std::optional<std::pair<std::string, std::string>> expected;
     } cases[] = {
-        {"usual reply", join({text("~Platform=ZEM760_TFT"), zeros(1)}), {{"~Platform", "ZEM760_TFT"}}},
+        {"usual reply", join({text("~Platform=YK100_TFT"), zeros(1)}), {{"~Platform", "YK100_TFT"}}},
         {"no NUL", text("LockOn=5"), {{"LockOn", "5"}}},
         {"value holding '='", join({text("X=a=b"), zeros(1)}), {{"X", "a=b"}}},
         {"empty value", join({text("IPAddress="), zeros(1)}), {{"IPAddress", ""}}},

@@ -85,10 +85,11 @@ TEST(SdkFaults, ConnectionCutMidTransferDeliversNothing)
     ASSERT_TRUE(terminal.connect(sdk));
     EXPECT_FALSE(sdk.LoadAttendanceLog(1));
     EXPECT_TRUE(lastError(sdk) == sdkerror::TransportError || lastError(sdk) == sdkerror::Timeout) << lastError(sdk);
-    std::string user = "untouched";
+    // The enroll number is an out text: emptied even when no record comes.
+    std::string user = "left over";
     int32_t v[9];
     EXPECT_FALSE(sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
-    EXPECT_EQ(user, "untouched");
+    EXPECT_EQ(user, "");
     // The connection is gone, the lock is not: a short session of its own lifted it.
     EXPECT_TRUE(terminal.state().at("enabled"));
     int32_t value = 0;
@@ -183,7 +184,7 @@ TEST(SdkFaults, ConnectAgainEndsTheEarlierSession)
     EXPECT_FALSE(sdk.NextAttendanceRecord(1, user, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
     std::string serial;
     EXPECT_TRUE(sdk.ReadSerialNumber(1, serial));
-    EXPECT_EQ(serial, "OGT5023170042");
+    EXPECT_EQ(serial, "YK5023170042");
 }
 
 // A COM port with no device behind it, and one this user may not open: each has its number.

@@ -121,13 +121,13 @@ TEST_P(SdkOverLink, ReadsIdentityStatusAndClock)
 {
     std::string text = "left over";
     EXPECT_TRUE(sdk.ReadMacAddress(1, text));
-    EXPECT_EQ(text, "00:17:61:12:A4:3C");
+    EXPECT_EQ(text, "02:00:00:12:A4:3C");
     EXPECT_TRUE(sdk.ReadFirmwareVersion(1, text));
     EXPECT_EQ(text, "Ver 6.81  Apr 28 2015");
     EXPECT_TRUE(sdk.ReadSerialNumber(1, text));
-    EXPECT_EQ(text, "OGT5023170042");
+    EXPECT_EQ(text, "YK5023170042");
     EXPECT_TRUE(sdk.ReadTerminalType(1, text));
-    EXPECT_EQ(text, "F19");
+    EXPECT_EQ(text, "YK-SIM");
     EXPECT_TRUE(sdk.ReadTerminalAddress(1, text));
     EXPECT_EQ(text, "127.0.0.1");
 

@@ -12,7 +12,7 @@ TEST(SimArguments, ReadsEverySwitch)
                                            "--comm-key", "7", "--delay-ms", "250", "--drop-udp-every", "10",
                                            "--close-after-bulk-bytes", "5000", "--corrupt-checksum-every", "3",
                                            "--silent-to", "201", "--state", "s.json", "--serial-link", "ttyX",
-                                           "--legacy-log"},
+                                           "--legacy-log", "--idle-seconds", "30", "--help"},
                                           error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->host, "127.0.0.2");
@@ -32,6 +32,8 @@ TEST(SimArguments, ReadsEverySwitch)
     EXPECT_EQ(config->statePath, "s.json");
     EXPECT_EQ(config->serialLinkPath, "ttyX");
     EXPECT_TRUE(config->legacyLog);
+    EXPECT_EQ(config->idleTimeout.count(), 30);
+    EXPECT_TRUE(config->help);
 }
 
 TEST(SimArguments, RefusesBadArgumentsWithAReason)
@@ -39,7 +41,7 @@ TEST(SimArguments, RefusesBadArgumentsWithAReason)
     const std::vector<std::vector<std::string>> cases = {
         {"--port", "65536"}, {"--port", "-1"},       {"--port"},           {"--records", "12x"},
         {"--host", "localhost"}, {"--record-form", "32"}, {"--tcp-only", "--udp-only"}, {"--bogus"},
-        {"--silent-to", "70000"}, {"--delay-ms", ""},
+        {"--silent-to", "70000"}, {"--delay-ms", ""}, {"--idle-seconds", "0"},
     };
     for (const auto& args : cases) {
         std::string error;

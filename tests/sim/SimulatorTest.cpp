@@ -129,6 +129,20 @@ TEST(Simulator, StartLineNamesExactlyTheListenersItOpened)
         EXPECT_TRUE(std::regex_match(sim.startLine(), std::regex(c.pattern))) << sim.startLine();
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link))) << "the serial link stays behind";
+
+    // A client falling back from TCP to UDP finds the terminal on the same port.
+    SimProcess both;
+    EXPECT_EQ(both.tcpPort(), both.udpPort());
+}
+
+TEST(Simulator, HelpPrintsTheUsage)
+{
+    const SimExit help = runSimToExit({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: yoklama-sim", 0), 0u) << help.output;
+    const SimExit wrong = runSimToExit({"--bogus"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.output.find("unknown argument: --bogus"), std::string::npos) << wrong.output;
 }
 
 TEST(Simulator, AnswersTheBasicsOnEveryTransport)
@@ -153,7 +167,9 @@ TEST(Simulator, AnswersTheBasicsOnEveryTransport)
         EXPECT_EQ(version->replyId, client.lastReplyId());
         EXPECT_EQ(parseOptionName(version->data), "Ver 6.81  Apr 28 2015");
         const auto platform = client.request(cmd::OptionsRrq, encodeOptionName("~Platform"));
-        EXPECT_EQ(parseOptionPair(platform->data)->value, "ZEM760_TFT");
+        EXPECT_EQ(parseOptionPair(platform->data)->value, "YK100_TFT");
+        const auto vendor = client.request(cmd::OptionsRrq, encodeOptionName("~OEMVendor"));
+        EXPECT_EQ(parseOptionPair(vendor->data)->value, "Yoklama");
         EXPECT_EQ(client.request(cmd::OptionsRrq, encodeOptionName("~T9FunOn"))->command, cmd::AckError);
         EXPECT_EQ(client.request(4321)->command, cmd::AckUnknown);
 

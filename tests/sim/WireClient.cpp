@@ -140,12 +140,18 @@ std::optional<Packet> WireClient::request(std::uint16_t command, const Bytes& da
     return receive();
 }
 
-std::optional<Packet> WireClient::connect()
+std::optional<Packet> WireClient::connect(std::chrono::milliseconds timeout)
 {
-    auto reply = request(1000);
+    send(1000);
+    auto reply = receive(timeout);
     if (reply)
         sessionId_ = reply->sessionId;
     return reply;
+}
+
+void WireClient::shutdownSending()
+{
+    shutdown(fd_, SHUT_WR);
 }
 
 std::uint32_t WireClient::dataSegmentsIn() const

@@ -33,7 +33,9 @@ public:
     // send() then receive().
     std::optional<protocol::Packet> request(std::uint16_t command, const protocol::Bytes& data = {});
     // CONNECT; keeps the session id of the reply.
-    std::optional<protocol::Packet> connect();
+    std::optional<protocol::Packet> connect(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // TCP: shuts the sending side, as a client does that has said all it will say.
+    void shutdownSending();
 
     // TCP: reads until the peer closes; the number of bytes that came, or nullopt when the
     // link stayed open past the timeout.
@@ -44,6 +46,7 @@ public:
     std::uint32_t dataSegmentsIn() const;
 
     std::uint16_t sessionId() const { return sessionId_; }
+    int fd() const { return fd_; }
     std::uint16_t lastReplyId() const { return std::uint16_t(nextReplyId_ - 1); }
 
 private:

@@ -20,8 +20,9 @@ public:
     // What the fake answers.
     bool connectResult = true;
     int32_t lastError = 0;
-    std::map<int32_t, int32_t> status;          // missing item: GetDeviceStatus fails
-    std::map<int32_t, int32_t> deviceInfo;      // missing item: ReadDeviceInfo fails
+    std::map<int32_t, int32_t> status;          // missing item: GetDeviceStatus fails, NotSupported
+    std::map<int32_t, int32_t> deviceInfo;      // missing item: ReadDeviceInfo fails, NotSupported
+    std::map<int32_t, int32_t> unreadableSettings; // item -> error number ReadDeviceInfo fails with
     std::map<int32_t, int32_t> refusedSettings; // item -> error number SetDeviceInfo fails with
     std::string mac, firmware, serialNumber, terminalType, address;
     int32_t clock[6] = {0, 0, 0, 0, 0, 0};
@@ -39,7 +40,7 @@ public:
     bool ConnectSerial(int32_t com, int32_t number, int32_t baud) override
     {
         log(QString("ConnectSerial %1 %2 %3").arg(com).arg(number).arg(baud));
-        return connectResult || fail(sdkerror::TransportError);
+        return connectResult || fail(sdkerror::NoSuchSerialPort);
     }
     bool LastErrorCode(int32_t& e) override
     {
@@ -58,6 +59,8 @@ public:
     bool ReadDeviceInfo(int32_t mn, int32_t item, int32_t& v) override
     {
         log(QString("ReadDeviceInfo %1 %2").arg(mn).arg(item));
+        if (auto refused = unreadableSettings.find(item); refused != unreadableSettings.end())
+            return fail(refused->second);
         auto it = deviceInfo.find(item);
         if (it == deviceInfo.end())
             return fail(sdkerror::NotSupported);
@@ -126,6 +129,7 @@ public:
                               int32_t& workCode) override
     {
         log(QString("NextAttendanceRecord %1").arg(mn));
+        enroll.clear();
         if (next_ >= records.size())
             return false;
         const FakeRecord& r = records[next_++];

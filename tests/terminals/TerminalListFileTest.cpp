@@ -120,6 +120,12 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
+    static std::vector<TerminalRow> readAll(const QString& file, ListAccess access = ListAccess::ReadWrite)
+    {
+        std::vector<TerminalRow> rows;
+        readTerminalList(file, access, [&](const TerminalRow& r) { rows.push_back(r); });
+        return rows;
+    }
     static std::string fileErrorOf(const std::function<void()>& action)
     {
         try {
@@ -135,15 +141,17 @@ protected:
 
 TEST_F(TerminalListFileTest, ReadNeedsAnExistingFileItMayWrite)
 {
-    EXPECT_EQ(fileErrorOf([&] { readTerminalList(path()); }), "File not found");
+    EXPECT_EQ(fileErrorOf([&] { readAll(path()); }), "File not found");
     EXPECT_FALSE(QFile::exists(path()));
 
-    EXPECT_EQ(fileErrorOf([&] { readTerminalList(dir.path()); }), "File access denied");
+    EXPECT_EQ(fileErrorOf([&] { readAll(dir.path()); }), "File access denied");
 
     writeBytes(path(), record("1", "A", "", "", ""));
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::ReadOther);
     WithoutPrivileges unprivileged;
-    EXPECT_EQ(fileErrorOf([&] { readTerminalList(path()); }), "File access denied");
+    EXPECT_EQ(fileErrorOf([&] { readAll(path()); }), "File access denied");
+    EXPECT_EQ(readAll(path(), ListAccess::ReadOnly), std::vector<TerminalRow>{row("1", "A", "", "", "")})
+        << "a reader that never saves needs only read access";
 }
 
 TEST_F(TerminalListFileTest, GarbageLoadsWhatItsRecordsSay)
@@ -152,13 +160,23 @@ TEST_F(TerminalListFileTest, GarbageLoadsWhatItsRecordsSay)
     for (int i = 0; i < 68 * 2 + 30; ++i)
         garbage += char((i * 37 + 11) % 256);
     writeBytes(path(), garbage);
-    const std::vector<TerminalRow> rows = readTerminalList(path());
+    const std::vector<TerminalRow> rows = readAll(path());
     ASSERT_EQ(rows.size(), 2u);
     for (const TerminalRow& r : rows)
         for (size_t i = 0; i < r.size(); ++i)
             EXPECT_LE(r[i].size(), terminalFieldSizes[i]);
     // The first record's number: length byte 11 is clamped to 3, the bytes 48, 85, 122 follow.
     EXPECT_EQ(rows[0][0], "0Uz");
+}
+
+TEST_F(TerminalListFileTest, RecordsSplitAcrossReadsArriveWhole)
+{
+    // 100 records are 6800 bytes: more than one read, with a record across each boundary.
+    std::vector<TerminalRow> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.push_back(row(std::to_string(i).c_str(), "Kapı", "10.0.0.5", "4370", "115200"));
+    writeBytes(path(), encodeTerminalList(rows));
+    EXPECT_EQ(readAll(path()), rows);
 }
 
 TEST_F(TerminalListFileTest, WriteReplacesTheListWhole)

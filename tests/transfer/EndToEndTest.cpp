@@ -1,34 +1,17 @@
 // Connect and transfer through the window against a real yoklama-sim process, over TCP, UDP
 // and a serial line; the transfer file is compared byte for byte with the simulator's records.
 #include <QTemporaryDir>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include "app/ProcessState.h"
 #include "terminals/TerminalListFile.h"
+#include "tests/support/ExpectedTransferLines.h"
 #include "tests/support/SimProcess.h"
 #include "tests/terminals/WindowFixture.h"
 
 namespace {
-
-// The transfer lines the records of the simulator's state file must give (machine number 0).
-QByteArray expectedLines(const nlohmann::json& state)
-{
-    QByteArray lines;
-    for (const auto& r : state.at("records")) {
-        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-        std::sscanf(r.at("time").get<std::string>().c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour,
-                    &minute, &second);
-        char line[128];
-        std::snprintf(line, sizeof line, "00000 %010d %05d %05d %d/%02d/%02d %02d:%02d:%02d %010d\r\n",
-                      std::stoi(r.at("user").get<std::string>()), r.at("verify").get<int>(), r.at("state").get<int>(),
-                      year, month, day, hour, minute, second, r.at("workcode").get<int>());
-        lines += line;
-    }
-    return lines;
-}
 
 struct Link {
     const char* name;
@@ -92,7 +75,7 @@ TEST_P(EndToEndTest, ConnectsAndTransfersEveryRecord)
 
     QFile file(records);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray expected = expectedLines(sim.stateJson());
+    const QByteArray expected = expectedTransferLines(sim.stateJson().at("records"), 0);
     EXPECT_EQ(expected.count('\n'), 300);
     EXPECT_EQ(file.readAll(), expected);
 }

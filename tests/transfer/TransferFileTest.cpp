@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/Errors.h"
 #include "tests/terminals/WindowFixture.h"
@@ -107,6 +113,37 @@ TEST_F(TransferFileTest, AWriteCutShortIsTakenBackOffTheFile)
 
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(read(path()), "earlier\r\n" + line + line);
+}
+
+TEST_F(TransferFileTest, TakesTurnsWithOtherWritersThroughTheFileLock)
+{
+    write(path(), "earlier\r\n");
+    const int other = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::atomic<bool> opened = false;
+    std::thread writer([&] {
+        TransferFile file(path());
+        opened = true;
+        file.append(line);
+        file.flush();
+        file.cutBack();
+        file.append(line);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(opened) << "opening waits while another writer holds the lock";
+    ASSERT_EQ(::write(other, "other\r\n", 7), 7);
+    ::flock(other, LOCK_UN);
+    writer.join();
+    EXPECT_EQ(read(path()), "earlier\r\nother\r\n" + line)
+        << "a cut-back takes off this writer's lines only, never the other writer's";
+
+    {
+        TransferFile file(path());
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock is held while the file is open";
+    }
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
 }
 
 TEST_F(TransferFileTest, AFullDeviceRefusesTheLine)

@@ -1,4 +1,5 @@
 // The transfer-file setting and the transfer through the window, over the fake terminal layer.
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -106,6 +107,18 @@ TEST_F(TransferWindowTest, ABadEnrollNumberStopsWithEarlierLinesKept)
     EXPECT_EQ(w->window.Gauge1->Progress(), 2) << "the gauge has counted the refused record";
 }
 
+// The lines before a refused record are written first; when that write fails, the file error
+// is what the operator sees, never a silent loss.
+TEST_F(TransferWindowTest, ABadEnrollNumberWhoseEarlierLinesCannotBeWrittenShowsTheFileError)
+{
+    auto w = openWindow();
+    w->terminal.records.insert(w->terminal.records.begin() + 1, FakeRecord{"12a"});
+    w->window.edTermFile->setText("/dev/full");
+    w->window.bitbtBilgiAktar->click();
+    EXPECT_EQ(boxes.texts, QStringList{"Disk full."});
+    EXPECT_TRUE(w->terminal.calls.filter("FinishLogRead").isEmpty());
+}
+
 TEST_F(TransferWindowTest, AFileThatCannotBeOpenedStopsBeforeTheTerminal)
 {
     const struct {
@@ -114,7 +127,11 @@ TEST_F(TransferWindowTest, AFileThatCannotBeOpenedStopsBeforeTheTerminal)
     } cases[] = {
         {dir.path(), "File access denied."},
         {dir.filePath("missing/Records.txt"), "File not found."},
+        {"   ", "Invalid filename."},
     };
+    // A relative path would land in the current folder: make that one we can look into.
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
     for (const auto& c : cases) {
         auto w = openWindow();
         w->window.edTermFile->setText(c.path);
@@ -124,6 +141,10 @@ TEST_F(TransferWindowTest, AFileThatCannotBeOpenedStopsBeforeTheTerminal)
         EXPECT_EQ(w->window.Gauge1->MaxValue(), 2);
         EXPECT_EQ(w->window.Gauge1->Progress(), 0);
     }
+    QDir::setCurrent(previousFolder);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << "nothing was written";
+    EXPECT_FALSE(defaultRecords.exists());
 }
 
 TEST_F(TransferWindowTest, ANegativeRecordCountIsRefusedByTheGauge)
