@@ -161,7 +161,7 @@ TEST(LogDownloadFromPeer, ImplausibleRecordsLoadWhenTheCountFixesTheirForm)
 TEST(LogDownloadFromPeer, ALogThatDisagreesWithItselfFailsWhole)
 {
     Bytes shortHeader = datasetOf(100);
-    shortHeader[0] = 50 * 40;  // says 50 records while 100 follow
+    protocol::writeU32(shortHeader.data(), 50 * 40);  // says 50 records while 100 follow
     struct Case {
         const char* name;
         Bytes dataset;
