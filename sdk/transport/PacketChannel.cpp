@@ -12,7 +12,8 @@ constexpr std::size_t kStreamReadSize = 64 * 1024;
 PacketChannel::PacketChannel(std::unique_ptr<Transport> transport)
     : transport_(std::move(transport))
 {
-    receiveBuffer_.resize(isDatagram() ? transport_->largestFrame() : kStreamReadSize);
+    if (isDatagram())
+        receiveBuffer_.resize(transport_->largestFrame());
 }
 
 TransportStatus PacketChannel::open(const Deadline& deadline)
@@ -69,11 +70,12 @@ TransportStatus PacketChannel::receive(protocol::Packet& packet, const Deadline&
         return TransportStatus::Garbled;
     const Deadline silence = Deadline::earlier(whole, Deadline(gap));
     for (;;) {
-        switch (reassembler_.next(packetBytes_)) {
+        protocol::ByteView packetBytes;
+        switch (reassembler_.next(packetBytes)) {
         case protocol::StreamReassembler::Status::Packet:
             // Bytes left over began the next packet just now.
             packetDue_ = Deadline(gap);
-            return decode(packetBytes_, packet);
+            return decode(packetBytes, packet);
         case protocol::StreamReassembler::Status::NeedMore:
             break;
         default:  // bad magic, or a length over the limit: the body is never read
@@ -82,14 +84,14 @@ TransportStatus PacketChannel::receive(protocol::Packet& packet, const Deadline&
         }
         const bool begun = reassembler_.buffered() > 0;
         std::size_t received = 0;
-        const auto status =
-            transport_->receive(receiveBuffer_, received, begun ? Deadline::earlier(whole, packetDue_) : silence);
+        const auto status = transport_->receive(reassembler_.space(kStreamReadSize), received,
+                                                begun ? Deadline::earlier(whole, packetDue_) : silence);
         if (status == TransportStatus::Timeout && begun && packetDue_.expired())
             streamBroken_ = true;
         if (status != TransportStatus::Ok)
             return status;
         if (!begun)
             packetDue_ = Deadline(gap);
-        reassembler_.feed(protocol::ByteView(receiveBuffer_.data(), received));
+        reassembler_.commit(received);
     }
 }

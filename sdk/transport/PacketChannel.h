@@ -34,8 +34,7 @@ private:
 
     std::unique_ptr<Transport> transport_;
     protocol::StreamReassembler reassembler_;
-    protocol::Bytes receiveBuffer_;
-    protocol::Bytes packetBytes_;
+    protocol::Bytes receiveBuffer_;  // a datagram; a stream is read into the reassembler
     protocol::Bytes sendBuffer_;
     Deadline packetDue_ = Deadline::never();  // when the packet begun on the stream must be whole
     bool streamBroken_ = false;
