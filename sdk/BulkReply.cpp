@@ -1,6 +1,9 @@
 #include "sdk/BulkReply.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "sdk/TerminalFailure.h"
 #include "sdk/protocol/BulkTransfer.h"
@@ -17,19 +20,32 @@ std::chrono::milliseconds silenceOf(const TerminalSession& session)
     return session.isDatagram() ? session.timings().firstResend * 4 : session.timings().betweenPackets;
 }
 
+// A log of tens of megabytes takes a page fault every 4 KiB as it fills, which costs more
+// than its bytes do; huge pages take one every 2 MiB. Only advice: the kernel may decline.
+void adviseHugePages(const protocol::Bytes& buffer)
+{
+    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + buffer.capacity()) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // Makes room for `bytes` more, doubling as a vector does but never past the whole download,
-// and jumping to it once doubling would come near: a 40 MB log never holds 64 MB, nor 32 MB
-// and 40 MB at once while it moves. A size the terminal merely announced costs nothing until
-// bytes back it.
+// and jumping to it once an eighth has come: a size the terminal merely announced costs
+// nothing until bytes back it, and the bytes are copied to a larger buffer little more than
+// once.
 void makeRoom(protocol::Bytes& into, std::size_t bytes, std::uint64_t whole)
 {
     const std::size_t needed = into.size() + bytes;
     if (needed <= into.capacity())
         return;
     std::size_t room = std::max(needed, into.capacity() * 2);
-    if (room > whole / 2)
+    if (room * 8 > whole)
         room = std::max<std::size_t>(needed, std::size_t(whole));
     into.reserve(room);
+    adviseHugePages(into);
 }
 
 } // namespace
