@@ -1,6 +1,6 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "terminals/TerminalListFile.h"
 #include "terminals/TerminalListGrid.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 QString terminalListPath()
 {
-    return executableDir() + "TermList.lst";
+    return dataDir() + "TermList.lst";
 }
 
 }   // namespace

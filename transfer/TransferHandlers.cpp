@@ -1,6 +1,6 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "platform/ProfileFile.h"
 #include "transfer/RecordTransfer.h"
 
@@ -10,12 +10,12 @@ namespace {
 
 QString settingsPath()
 {
-    return executableDir() + "Settings.ini";
+    return dataDir() + "Settings.ini";
 }
 
 QString defaultTransferFile()
 {
-    return executableDir() + "Records.txt";
+    return dataDir() + "Records.txt";
 }
 
 }   // namespace
