@@ -24,7 +24,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure shows what the program said.
+fail() {
+  [ ! -s "$work/program.log" ] || { echo "--- program output:"; cat "$work/program.log"; } >&2
+  echo "FAIL: $*" >&2
+  exit 1
+}
 
 # Xvfb picks a free display and writes its number to the pipe.
 exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -ac 2>/dev/null & echo "pid $!")
@@ -49,7 +54,7 @@ user_dir() {
   echo "$dir"
 }
 
-# The one visible window whose name matches, once it shows (within 60 s).
+# The first visible window whose name matches, once one shows (within 60 s).
 window_named() {
   timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1
 }
@@ -86,7 +91,7 @@ add_terminal() {
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  [ -f "$expected" ] || { cat "$work/program.log" >&2; fail "no terminal list at $expected"; }
+  [ -f "$expected" ] || fail "no terminal list at $expected"
   cmp "$expected" "$expected_list" || fail "$expected does not hold the added terminal"
   echo "ok: $expected"
 }
