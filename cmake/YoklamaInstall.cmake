@@ -18,10 +18,8 @@ install(FILES ${resources}/icon-256.png RENAME yoklama.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The package's dependencies: the shared libraries' packages as dpkg-shlibdeps finds them,
-# and what the program loads or draws with at run time, which it cannot see: the Qt
-# platform plugins and the window's fonts (the sans face, its condensed face, and the
-# settings editor's face).
+# The Debian package: `cpack` in the build directory makes yoklama_<version>_<arch>.deb.
+set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME yoklama)
 set(CPACK_PACKAGE_VENDOR "Yoklama")
 set(CPACK_PACKAGE_CONTACT "Yoklama developers")
@@ -35,6 +33,9 @@ settings. Also holds yoklama-sim, a simulated terminal.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# Its dependencies: the packages of the programs' shared libraries, as dpkg-shlibdeps finds
+# them, and what the window loads or draws with at run time, which that cannot see: the Qt
+# platform plugins and the fonts (the sans face, its condensed face, the settings editor's).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, fonts-dejavu-extra, fonts-wqy-microhei")
 include(CPack)
