@@ -27,12 +27,15 @@ trap cleanup EXIT
 # A failure shows what the program said.
 fail() {
   [ ! -s "$work/program.log" ] || { echo "--- program output:"; cat "$work/program.log"; } >&2
+  [ ! -s "$work/xvfb.log" ] || { echo "--- X server output:"; cat "$work/xvfb.log"; } >&2
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# Xvfb picks a free display and writes its number to the pipe.
-exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -ac 2>/dev/null & echo "pid $!")
+# Xvfb picks a free display and writes its number to the pipe. It lets any local user in
+# (-ac) and keeps running when a program leaves (-noreset: a reset refuses the next one).
+exec {display_fd}< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -ac -noreset 2>"$work/xvfb.log" &
+                     echo "pid $!")
 read -r _ xvfb_pid <&"$display_fd"
 pids+=("$xvfb_pid")
 read -r display <&"$display_fd"
@@ -54,9 +57,18 @@ user_dir() {
   echo "$dir"
 }
 
-# The first visible window whose name matches, once one shows (within 60 s).
+# window_named PATTERN PID: the first visible window whose name matches, once one shows
+# (within 60 s and while the program PID runs). A search that meets a window closing
+# meanwhile (the error box) fails and is tried again.
 window_named() {
-  timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1
+  local id
+  for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -z "$id" ] || { echo "$id"; return 0; }
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 
 # The TermList.lst record of the window's default entry fields: terminal 1, "Terminal",
@@ -80,10 +92,10 @@ add_terminal() {
   pids+=("$pid")
 
   local box window
-  box=$(window_named '^Yoklama$') || fail "no error box for the missing list"
+  box=$(window_named '^Yoklama$' "$pid") || fail "no error box for the missing list"
   xdotool windowfocus --sync "$box" key Return
 
-  window=$(window_named '^Terminal Program') || fail "no main window"
+  window=$(window_named '^Terminal Program' "$pid") || fail "no main window"
   xdotool windowfocus --sync "$window" key alt+e
   for _ in $(seq 100); do
     [ -s "$expected" ] && break
