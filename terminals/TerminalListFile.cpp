@@ -9,7 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cp1254.h"
 #include "platform/Errors.h"
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 
 bool holdsTerminal(const TerminalRow& row)
 {
@@ -18,7 +18,7 @@ bool holdsTerminal(const TerminalRow& row)
 
 QString terminalListPath()
 {
-    return executableDir() + "TermList.lst";
+    return dataDir() + "TermList.lst";
 }
 
 namespace {

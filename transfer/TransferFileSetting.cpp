@@ -1,20 +1,20 @@
 #include "transfer/TransferFileSetting.h"
 
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "platform/ProfileFile.h"
 
 namespace {
 
 QString defaultTransferFile()
 {
-    return executableDir() + "Records.txt";
+    return dataDir() + "Records.txt";
 }
 
 }   // namespace
 
 QString settingsPath()
 {
-    return executableDir() + "Settings.ini";
+    return dataDir() + "Settings.ini";
 }
 
 QString readTransferFileSetting()

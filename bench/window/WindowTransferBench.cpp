@@ -19,7 +19,7 @@
 #include "app/TfMain.h"
 #include "bench/support/BenchProcess.h"
 #include "platform/ErrorBox.h"
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "terminals/TerminalListFile.h"
 
 namespace {
@@ -55,7 +55,7 @@ int runCase(const std::string& kind, long records)
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     } else {
         setErrorBoxPresenter(std::make_unique<StderrErrorBox>());
-        QFile list(executableDir() + "TermList.lst");
+        QFile list(dataDir() + "TermList.lst");
         if (!list.open(QIODevice::WriteOnly)
             || list.write(encodeTerminalList({{"1", "Sim", "127.0.0.1", QString::number(sim.tcpPort()), "115200"}})) < 0)
             benchFail("cannot write TermList.lst beside the benchmark");

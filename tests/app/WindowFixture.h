@@ -8,7 +8,7 @@
 
 #include "app/TfMain.h"
 #include "platform/ErrorBox.h"
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "tests/support/FakeTerminalSdk.h"
 #include "tests/support/RecordedErrorBoxes.h"
 
@@ -17,7 +17,7 @@ protected:
     void TearDown() override { window.reset(); }
 
     // Each test binary has its own directory, so the files beside it belong to its tests.
-    static QString besideExecutable(const char* name) { return executableDir() + name; }
+    static QString besideExecutable(const char* name) { return dataDir() + name; }
     static void writeBesideExecutable(const char* name, const QByteArray& bytes)
     {
         QFile file(besideExecutable(name));

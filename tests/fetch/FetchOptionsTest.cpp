@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ TEST(FetchOptions, DefaultsAreTheWindowsFiles)
     QString error;
     const auto options = parseFetchArguments({}, error);
     ASSERT_TRUE(options) << error.toStdString();
-    EXPECT_EQ(options->listPath, executableDir() + "TermList.lst");
-    EXPECT_EQ(options->outPath, executableDir() + "Records.txt") << "no Settings.ini beside the test";
+    EXPECT_EQ(options->listPath, dataDir() + "TermList.lst");
+    EXPECT_EQ(options->outPath, dataDir() + "Records.txt") << "no Settings.ini beside the test";
     EXPECT_TRUE(options->terminals.empty());
     EXPECT_EQ(options->parallel, 4);
     EXPECT_EQ(options->timeout, std::chrono::seconds(10));

@@ -15,7 +15,7 @@
 
 #include "app/TfMain.h"
 #include "platform/ErrorBox.h"
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "tests/support/FakeTerminalSdk.h"
 #include "tests/support/RecordedErrorBoxes.h"
 
@@ -33,7 +33,7 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* out)
 // removed afterwards.
 class FileBesideExecutable {
 public:
-    explicit FileBesideExecutable(const QString& name) : path_(executableDir() + name) { remove(); }
+    explicit FileBesideExecutable(const QString& name) : path_(dataDir() + name) { remove(); }
     FileBesideExecutable(const QString& name, const QByteArray& bytes) : FileBesideExecutable(name) { write(bytes); }
     ~FileBesideExecutable() { remove(); }
 

@@ -173,8 +173,8 @@ TEST_F(TransferWindowTest, TheSettingIsReadAtStart)
         QByteArray settings;   // empty: no Settings.ini
         QString field;
     } cases[] = {
-        {"no file", {}, executableDir() + "Records.txt"},
-        {"no key", "[Terminal]\r\nOther=1\r\n", executableDir() + "Records.txt"},
+        {"no file", {}, dataDir() + "Records.txt"},
+        {"no key", "[Terminal]\r\nOther=1\r\n", dataDir() + "Records.txt"},
         {"the key", "[Terminal]\r\nTransferFile=/kay\xfdtlar/r.txt\r\n", "/kayıtlar/r.txt"},
         {"an empty key", "[Terminal]\r\nTransferFile=\r\n", ""},
     };
