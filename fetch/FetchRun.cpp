@@ -5,7 +5,7 @@
 
 #include "fetch/BlockAppend.h"
 #include "fetch/TerminalFetch.h"
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "sdk/ProtocolSdk.h"
 
 namespace {
@@ -27,7 +27,7 @@ SessionTimings timingsFor(std::chrono::seconds silence)
 }   // namespace
 
 FetchRun::FetchRun(std::vector<TerminalRow> rows, const FetchOptions& options)
-    : rows_(std::move(rows)), options_(options), comLinkDirectory_(executableDir().toStdString()),
+    : rows_(std::move(rows)), options_(options), comLinkDirectory_(dataDir().toStdString()),
       progress_(rows_.size()), results_(rows_.size()), active_(rows_.size(), nullptr)
 {
     const std::size_t workers = std::min<std::size_t>(std::size_t(std::max(options.parallel, 1)), rows_.size());

@@ -53,7 +53,7 @@ private:
 
     const std::vector<TerminalRow> rows_;
     const FetchOptions options_;
-    const std::filesystem::path comLinkDirectory_;  // COM port links live beside the program
+    const std::filesystem::path comLinkDirectory_;  // COM port links live with the program's files
     std::deque<FetchProgress> progress_;   // atomics neither move nor copy
     std::vector<TerminalResult> results_;
 

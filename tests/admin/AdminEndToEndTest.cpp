@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <fstream>
 
-#include "platform/ExecutableDir.h"
+#include "platform/DataDir.h"
 #include "tests/support/SimProcess.h"
 
 using nlohmann::json;
@@ -48,7 +48,7 @@ protected:
         std::ofstream(statePath_) << json{{"options", InitialOptions}}.dump();
         sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--state", statePath_});
         ASSERT_TRUE(sim_->started());
-        openWindow(makeTerminalSdk(executableDir().toStdString()));
+        openWindow(makeTerminalSdk(dataDir().toStdString()));
         ASSERT_TRUE(window->Terminal->ConnectNetwork("127.0.0.1", sim_->tcpPort()));
         connectCommands_ = state().at("commands").size();
     }

@@ -60,7 +60,7 @@ TEST_P(EndToEndTest, ConnectsAndTransfersEveryRecord)
     const QString port = QString::number(std::string(link.simSwitch) == "--udp-only" ? sim.udpPort() : sim.tcpPort());
     list.write(encodeTerminalList({serial ? TerminalRow{"1", "Seri", "", "9", "115200"}
                                           : TerminalRow{"1", "Simülatör", "127.0.0.1", port, "115200"}}));
-    TfMain window(makeTerminalSdk(executableDir().toStdString()));
+    TfMain window(makeTerminalSdk(dataDir().toStdString()));
     window.BitBtn3->click();
     ASSERT_EQ(window.Label6->text(), "Bağlı...") << window.Memo1->toPlainText().toStdString();
     EXPECT_TRUE(window.Memo1->toPlainText().contains("Toplam Giriş Çıkış Kaydı : 300"));
@@ -117,7 +117,7 @@ TEST_F(SimulatorTransfer, AStoppedTransferLeavesTheTerminalUnlocked)
         SimProcess sim(arguments);
         ASSERT_TRUE(sim.started());
         list.write(encodeTerminalList({TerminalRow{"1", "Simülatör", "127.0.0.1", QString::number(sim.tcpPort()), "115200"}}));
-        TfMain window(makeTerminalSdk(executableDir().toStdString()));
+        TfMain window(makeTerminalSdk(dataDir().toStdString()));
         window.BitBtn3->click();
         ASSERT_EQ(window.Label6->text(), "Bağlı...") << window.Memo1->toPlainText().toStdString();
 
