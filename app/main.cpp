@@ -2,13 +2,14 @@
 #include <cstdio>
 
 #include "app/TfMain.h"
+#include "platform/DataDir.h"
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     std::unique_ptr<TerminalSdk> terminal;
     try {
-        terminal = makeTerminalSdk();
+        terminal = makeTerminalSdk(dataDir().toStdString());  // COM links live with the program's files
     } catch (const std::exception& error) {
         std::fprintf(stderr, "yoklama: cannot create the terminal layer: %s\n", error.what());
         return 1;

@@ -5,6 +5,7 @@
 
 #include "fetch/BlockAppend.h"
 #include "fetch/TerminalFetch.h"
+#include "platform/DataDir.h"
 #include "sdk/ProtocolSdk.h"
 
 namespace {
@@ -26,8 +27,8 @@ SessionTimings timingsFor(std::chrono::seconds silence)
 }   // namespace
 
 FetchRun::FetchRun(std::vector<TerminalRow> rows, const FetchOptions& options)
-    : rows_(std::move(rows)), options_(options), progress_(rows_.size()), results_(rows_.size()),
-      active_(rows_.size(), nullptr)
+    : rows_(std::move(rows)), options_(options), comLinkDirectory_(dataDir().toStdString()),
+      progress_(rows_.size()), results_(rows_.size()), active_(rows_.size(), nullptr)
 {
     const std::size_t workers = std::min<std::size_t>(std::size_t(std::max(options.parallel, 1)), rows_.size());
     for (std::size_t i = 0; i < workers; ++i)
@@ -108,7 +109,7 @@ TerminalResult FetchRun::fetch(std::size_t i)
     const auto start = std::chrono::steady_clock::now();
     TerminalResult result;
     try {
-        ProtocolSdk terminal(timingsFor(options_.timeout));
+        ProtocolSdk terminal(comLinkDirectory_, timingsFor(options_.timeout));
         const Reachable reachable(*this, i, terminal);
         TerminalFetch job(terminal, rows_[i], progress_[i]);
         if (job.load()) {

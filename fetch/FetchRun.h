@@ -2,6 +2,7 @@
 #include <QString>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +53,7 @@ private:
 
     const std::vector<TerminalRow> rows_;
     const FetchOptions options_;
+    const std::filesystem::path comLinkDirectory_;  // COM port links live with the program's files
     std::deque<FetchProgress> progress_;   // atomics neither move nor copy
     std::vector<TerminalResult> results_;
 

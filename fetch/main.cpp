@@ -7,8 +7,5 @@
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    // The worker threads' terminal layers look for COM links beside the executable; Qt
-    // caches that path on its first use, made here before they start.
-    QCoreApplication::applicationDirPath();
     return runFetchCommand(QCoreApplication::arguments().mid(1));
 }

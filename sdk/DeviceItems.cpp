@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "sdk/TerminalSdk.h"
 #include "sdk/protocol/FreeSizes.h"
 
 namespace {
@@ -25,17 +26,23 @@ constexpr std::array<std::size_t, 12> kStatusFields = {
 
 using Kind = DeviceSetting::Kind;
 
+// Pick-list positions 0-6 of the serial line's rate; a position beyond is no rate at all.
+constexpr std::int32_t kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 115200};
+// The terminals' language codes by pick-list position: only English (97) is known; the
+// other languages of the list cannot be asked for.
+constexpr std::int32_t kLanguageCodes[] = {97};
+
 // Indexed by item - 1.
 constexpr std::array<DeviceSetting, 35> kSettings = {{
     {Kind::Missing},                     // 1 maximum administrators
     {Kind::Option, "DeviceID"},          // 2
-    {Kind::Option, "Language"},          // 3
+    {Kind::Option, "Language", 0, kLanguageCodes, sdkerror::NotSupported},  // 3
     {Kind::Option, "IdleMinute"},        // 4
     {Kind::Option, "LockOn"},            // 5
     {Kind::Option, "AlarmAttLog"},       // 6
     {Kind::Option, "AlarmOpLog"},        // 7
     {Kind::Option, "AlarmReRec"},        // 8
-    {Kind::Option, "RS232BaudRate"},     // 9
+    {Kind::Option, "RS232BaudRate", 0, kBaudRates, sdkerror::InvalidArgument},  // 9
     {Kind::Fixed, nullptr, 0},           // 10 parity
     {Kind::Fixed, nullptr, 0},           // 11 stop bits
     {Kind::Fixed, nullptr, 1},           // 12 date separator
@@ -64,8 +71,6 @@ constexpr std::array<DeviceSetting, 35> kSettings = {{
     {Kind::Option, "Must1To1"},          // 35
 }};
 
-constexpr std::array<std::int32_t, 7> kBaudRates = {1200, 2400, 4800, 9600, 19200, 38400, 115200};
-
 } // namespace
 
 std::optional<std::size_t> freeSizesFieldOfStatusItem(std::int32_t item)
@@ -82,17 +87,17 @@ std::optional<DeviceSetting> deviceSetting(std::int32_t item)
     return kSettings[std::size_t(item - 1)];
 }
 
-std::optional<std::int32_t> baudRateOfIndex(std::int32_t index)
+std::optional<std::int32_t> storedValue(const DeviceSetting& setting, std::int32_t value)
 {
-    if (index < 0 || index >= std::int32_t(kBaudRates.size()))
+    if (setting.codes.empty())
+        return value;
+    if (value < 0 || value >= std::int32_t(setting.codes.size()))
         return std::nullopt;
-    return kBaudRates[std::size_t(index)];
+    return setting.codes[std::size_t(value)];
 }
 
-std::optional<std::int32_t> indexOfBaudRate(std::int32_t baudRate)
+std::int32_t settingValue(const DeviceSetting& setting, std::int32_t stored)
 {
-    const auto found = std::find(kBaudRates.begin(), kBaudRates.end(), baudRate);
-    if (found == kBaudRates.end())
-        return std::nullopt;
-    return std::int32_t(std::distance(kBaudRates.begin(), found));
+    const auto found = std::find(setting.codes.begin(), setting.codes.end(), stored);
+    return found == setting.codes.end() ? stored : std::int32_t(std::distance(setting.codes.begin(), found));
 }

@@ -9,8 +9,8 @@
 // only when asked for, so a million records cost their 40 bytes each and no more.
 class LoadedAttendanceLog {
 public:
-    // Nothing when the table is no attendance dataset: shorter than its header says, or
-    // records of no known form.
+    // Nothing when the table is no attendance dataset: not as long as its header says, a
+    // record count that disagrees with it, or records of no known form.
     static std::optional<LoadedAttendanceLog> fromTable(protocol::Bytes table,
                                                         std::optional<std::int64_t> recordCount);
 

@@ -1,12 +1,11 @@
 #include "sdk/ProtocolSdk.h"
 
-#include <QCoreApplication>
 #include <charconv>
 #include <ctime>
-#include <filesystem>
 #include <new>
 
 #include "sdk/DeviceItems.h"
+#include "sdk/LegacyLogRead.h"
 #include "sdk/StagedTableRead.h"
 #include "sdk/TerminalFailure.h"
 #include "sdk/protocol/BulkTransfer.h"
@@ -26,25 +25,6 @@ namespace {
 std::unique_ptr<TerminalSession> sessionOver(std::unique_ptr<Transport> transport, const SessionTimings& timings)
 {
     return std::make_unique<TerminalSession>(std::make_unique<PacketChannel>(std::move(transport)), timings);
-}
-
-std::string executableDir()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath().toStdString();
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
-}
-
-std::int32_t errorOfSerialOpen(TransportStatus status)
-{
-    switch (status) {
-    case TransportStatus::NoSuchPort: return sdkerror::NoSuchSerialPort;
-    case TransportStatus::PermissionDenied: return sdkerror::SerialPermissionDenied;
-    case TransportStatus::BadEndpoint: return sdkerror::InvalidArgument;
-    case TransportStatus::Timeout: return sdkerror::Timeout;
-    default: return sdkerror::TransportError;
-    }
 }
 
 std::int32_t parseOptionInteger(const std::string& text)
@@ -77,41 +57,65 @@ void splitTime(const protocol::DeviceDateTime& time, std::int32_t& year, std::in
 
 } // namespace
 
-ProtocolSdk::ProtocolSdk(const SessionTimings& timings)
-    : timings_(timings)
+ProtocolSdk::ProtocolSdk(std::filesystem::path comLinkDirectory, const SessionTimings& timings)
+    : comLinkDirectory_(std::move(comLinkDirectory)), timings_(timings)
 {
 }
 
 ProtocolSdk::~ProtocolSdk()
 {
-    endSession();
+    interrupt_.lower();  // a cancelled layer still says goodbye
+    endSession(Deadline::never());
+}
+
+void ProtocolSdk::cancel()
+{
+    cancelled_ = true;
+    interrupt_.raise();
 }
 
 template <class Operation>
 bool ProtocolSdk::run(Operation&& operation)
 {
     try {
+        if (cancelled_)
+            throw TerminalFailure{sdkerror::Cancelled};
         if (!session_ || !session_->usable())
             throw TerminalFailure{sdkerror::NotConnected};
         session_->beginOperation(Deadline(timings_.operation));
         operation(*session_);
         return true;
     } catch (const TerminalFailure& failure) {
-        lastError_ = failure.code;
-        return false;
+        return fail(failure.code);
     } catch (const std::bad_alloc&) {
-        // Only a staged table can be large; failing to hold it fails the receive.
+        // Only a downloaded log can be large; failing to hold it fails the download.
         log_.reset();
-        lastError_ = sdkerror::TransportError;
-        return false;
+        return fail(sdkerror::TransportError);
     }
+}
+
+bool ProtocolSdk::fail(std::int32_t code)
+{
+    // However a call ended, it leaves no terminal locked; a silent terminal costs the call
+    // one goodbye time more. A cancelled call talks to the terminal only for that.
+    if (cancelled_) {
+        interrupt_.lower();
+        code = sdkerror::Cancelled;
+    }
+    if (session_)
+        hold_.release(*session_, Deadline(timings_.goodbye));
+    lastError_ = code;
+    return false;
 }
 
 template <class Open>
 bool ProtocolSdk::connect(Open&& open)
 {
-    endSession();
+    if (cancelled_)
+        return fail(sdkerror::Cancelled);
+    // One budget for the goodbye to the old session, however dead it is, and the new connect.
     const Deadline operation(timings_.operation);
+    endSession(Deadline::earlier(operation, Deadline(timings_.goodbye)));
     try {
         std::unique_ptr<TerminalSession> session = open(operation);
         session->beginOperation(operation);
@@ -119,34 +123,20 @@ bool ProtocolSdk::connect(Open&& open)
         session_ = std::move(session);
         return true;
     } catch (const TerminalFailure& failure) {
-        lastError_ = failure.code;
-        return false;
+        return fail(failure.code);
     }
 }
 
-void ProtocolSdk::endSession()
+void ProtocolSdk::endSession(const Deadline& whole)
 {
     log_.reset();
-    if (session_ && session_->usable()) {
-        releaseLogQuietly(*session_);
-        session_->end();
+    if (session_) {
+        hold_.release(*session_, whole);
+        session_->end(whole);
     }
-    deviceDisabled_ = false;
+    hold_.forget();
     session_.reset();
     networkAddress_.clear();
-}
-
-void ProtocolSdk::releaseLogQuietly(TerminalSession& session)
-{
-    if (!deviceDisabled_)
-        return;
-    deviceDisabled_ = false;
-    try {
-        session.tryExchange(cmd::FreeData, {}, Deadline(timings_.goodbye));
-        session.tryExchange(cmd::EnableDevice, {}, Deadline(timings_.goodbye));
-    } catch (const TerminalFailure&) {
-        // The terminal is gone; it unlocks itself when it restarts.
-    }
 }
 
 bool ProtocolSdk::ConnectNetwork(const std::string& address, int32_t port)
@@ -155,16 +145,16 @@ bool ProtocolSdk::ConnectNetwork(const std::string& address, int32_t port)
         const auto endpoint = parseIpv4Endpoint(address, port);
         if (!endpoint)
             throw TerminalFailure{sdkerror::InvalidArgument};
-        auto tcp = sessionOver(std::make_unique<TcpTransport>(*endpoint), timings_);
+        auto tcp = sessionOver(std::make_unique<TcpTransport>(*endpoint, &interrupt_), timings_);
         const auto status = tcp->open(Deadline::earlier(operation, Deadline(timings_.connect)));
         if (status == TransportStatus::Ok)
             return tcp;
         // Older terminals only listen on UDP.
         if (status != TransportStatus::Refused && status != TransportStatus::Timeout)
-            throw TerminalFailure{sdkerror::TransportError};
-        auto udp = sessionOver(std::make_unique<UdpTransport>(*endpoint), timings_);
-        if (udp->open(operation) != TransportStatus::Ok)
-            throw TerminalFailure{sdkerror::TransportError};
+            throw TerminalFailure{errorNumberOf(status)};
+        auto udp = sessionOver(std::make_unique<UdpTransport>(*endpoint, &interrupt_), timings_);
+        if (const auto udpStatus = udp->open(operation); udpStatus != TransportStatus::Ok)
+            throw TerminalFailure{errorNumberOf(udpStatus)};
         return udp;
     });
     if (connected)
@@ -175,12 +165,12 @@ bool ProtocolSdk::ConnectNetwork(const std::string& address, int32_t port)
 bool ProtocolSdk::ConnectSerial(int32_t comPort, int32_t, int32_t baudRate)
 {
     return connect([&](const Deadline& operation) {
-        const auto path = serialPortPath(comPort, executableDir());
+        const auto path = serialPortPath(comPort, comLinkDirectory_);
         if (!path)
             throw TerminalFailure{sdkerror::NoSuchSerialPort};
-        auto serial = sessionOver(std::make_unique<SerialTransport>(*path, baudRate), timings_);
+        auto serial = sessionOver(std::make_unique<SerialTransport>(*path, baudRate, &interrupt_), timings_);
         if (const auto status = serial->open(operation); status != TransportStatus::Ok)
-            throw TerminalFailure{errorOfSerialOpen(status)};
+            throw TerminalFailure{errorNumberOf(status)};
         return serial;
     });
 }
@@ -228,9 +218,7 @@ bool ProtocolSdk::ReadDeviceInfo(int32_t, int32_t item, int32_t& value)
             value = setting->fixedValue;
             return;
         }
-        const std::int32_t stored = parseOptionInteger(readOption(session, setting->option));
-        // A rate outside the pick list is given as it is, so the operator sees it.
-        value = item == kBaudRateSetting ? indexOfBaudRate(stored).value_or(stored) : stored;
+        value = settingValue(*setting, parseOptionInteger(readOption(session, setting->option)));
     });
 }
 
@@ -240,14 +228,10 @@ bool ProtocolSdk::SetDeviceInfo(int32_t, int32_t item, int32_t value)
         const auto setting = deviceSetting(item);
         if (!setting || setting->kind != DeviceSetting::Kind::Option)
             throw TerminalFailure{sdkerror::NotSupported};
-        std::int32_t stored = value;
-        if (item == kBaudRateSetting) {
-            const auto rate = baudRateOfIndex(value);
-            if (!rate)
-                throw TerminalFailure{sdkerror::InvalidArgument};
-            stored = *rate;
-        }
-        writeOption(session, setting->option, std::to_string(stored));
+        const auto stored = storedValue(*setting, value);
+        if (!stored)
+            throw TerminalFailure{setting->uncodedWriteError};
+        writeOption(session, setting->option, std::to_string(*stored));
     });
 }
 
@@ -373,7 +357,7 @@ bool ProtocolSdk::RestartTerminal(int32_t)
         }
         if (reply)
             acceptedData(std::move(*reply));
-        deviceDisabled_ = false;
+        hold_.forget();
         log_.reset();
         session.close();
     });
@@ -383,7 +367,7 @@ bool ProtocolSdk::PowerOffTerminal(int32_t)
 {
     return run([&](TerminalSession& session) {
         session.request(cmd::PowerOff);
-        deviceDisabled_ = false;
+        hold_.forget();
         log_.reset();
         session.end();
     });
@@ -393,8 +377,10 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
 {
     log_.reset();
     return run([&](TerminalSession& session) {
-        // The free sizes' record count tells the record form apart; the form can still be
-        // found without it.
+        hold_.begin(session);
+        // The free sizes' record count fixes the record form and checks the log; it is read
+        // with the terminal locked, so no record comes between it and the log. Without it
+        // the form is found from the records.
         std::optional<std::int64_t> count;
         try {
             count = protocol::freeSizesField(session.request(cmd::GetFreeSizes), protocol::FreeAttendanceRecords);
@@ -402,17 +388,15 @@ bool ProtocolSdk::LoadAttendanceLog(int32_t)
             if (failure.code < 0)
                 throw;
         }
-        session.request(cmd::DisableDevice);
-        deviceDisabled_ = true;
-        try {
-            log_ = LoadedAttendanceLog::fromTable(readStagedTable(session, protocol::attendanceSelector()), count);
-            if (!log_)
-                throw TerminalFailure{sdkerror::MalformedReply};
-        } catch (const TerminalFailure&) {
-            if (session.usable())
-                releaseLogQuietly(session);
-            throw;
-        }
+        DownloadWatch watch(timings_.progressWindow, progress_);
+        auto table = readStagedTable(session, protocol::attendanceSelector(), watch);
+        if (!table)
+            table = readLegacyLog(session, watch);
+        // The log is in memory: the terminal goes back to its users at once.
+        hold_.release(session, Deadline::never());
+        log_ = LoadedAttendanceLog::fromTable(std::move(*table), count);
+        if (!log_)
+            throw TerminalFailure{sdkerror::MalformedReply};
     });
 }
 
@@ -421,6 +405,8 @@ bool ProtocolSdk::NextAttendanceRecord(int32_t, std::string& enrollNumber, int32
                                        int32_t& hour, int32_t& minute, int32_t& second, int32_t& workCode)
 {
     enrollNumber.clear();
+    if (cancelled_)
+        return fail(sdkerror::Cancelled);
     if (!log_)
         return false;
     auto record = log_->next();
@@ -436,12 +422,12 @@ bool ProtocolSdk::NextAttendanceRecord(int32_t, std::string& enrollNumber, int32
 
 bool ProtocolSdk::FinishLogRead(int32_t)
 {
+    // The terminal was released when its log was loaded; a release that found no answer
+    // then is tried once more.
     log_.reset();
-    return run([&](TerminalSession& session) {
-        session.request(cmd::FreeData);
-        if (deviceDisabled_) {
-            deviceDisabled_ = false;
-            session.request(cmd::EnableDevice);
-        }
-    });
+    if (cancelled_)
+        return fail(sdkerror::Cancelled);
+    if (session_)
+        hold_.release(*session_, Deadline::never());
+    return true;
 }

@@ -1,12 +1,18 @@
 #pragma once
+#include <chrono>
+#include <optional>
+
+#include "sdk/DownloadWatch.h"
 #include "sdk/TerminalSession.h"
 
 // Reads a whole table the buffered way: CMD_DATA_WRRQ stages it, and the terminal answers
 // either with the table itself or with its size, which is then read in ranges. The bytes
-// come back as the terminal holds them (for a log: u32 total, then the records).
-// Throws TerminalFailure; -4 for a table larger than kMaxStagedTableSize.
-protocol::Bytes readStagedTable(TerminalSession& session, protocol::ByteView selector);
+// come back as the terminal holds them (for a log: u32 total, then the records). Nothing
+// when the terminal refuses to stage tables (ACK_ERROR, ACK_UNKNOWN), as older ones do.
+// Throws TerminalFailure; -4 for a table larger than kMaxTableSize.
+std::optional<protocol::Bytes> readStagedTable(TerminalSession& session, protocol::ByteView selector,
+                                               DownloadWatch& watch);
 
-// Far beyond any terminal's capacity (a million 40-byte records is 40 MB); a larger size
-// is taken for a garbled reply rather than allocated.
-inline constexpr std::uint32_t kMaxStagedTableSize = 256u * 1024 * 1024;
+// The largest range asked for at once: 64 KiB on a stream, 16 KiB on a datagram link, and on
+// a line of limited speed no more than it carries in half the `silence` a packet may take.
+std::uint32_t largestRange(bool datagram, std::uint32_t bytesPerSecond, std::chrono::milliseconds silence);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,9 @@ inline constexpr std::int32_t NotSupported = -100;          // not supported by 
 // The terminal operations the window calls. Every call is synchronous, returns true on
 // success, and never throws; after a failure LastErrorCode() gives one of the numbers above.
 // A terminal that stops answering fails a call within 10 seconds; loading the attendance
-// log is timed between packets, so a long transfer that keeps moving is not cut off.
+// log is timed between packets, so a long transfer that keeps moving is not cut off, while
+// one that trickles is: each packet must be whole within 5 seconds of its first byte, and
+// the download must gain 1 KiB in every 10 seconds.
 // machineNumber is the caller's current machine number. Texts are UTF-8.
 // An "out" text is emptied first; an "in/out" text is left as it came when the call fails.
 class TerminalSdk {
@@ -35,7 +38,9 @@ public:
     // Network connect: TCP first, UDP on the same port when TCP is refused or times out.
     // A new connect ends the previous session first.
     virtual bool ConnectNetwork(const std::string& address, int32_t port) = 0;
-    // Serial connect on COM port comPort (see design notes in ProtocolSdk) at baudRate.
+    // Serial connect on COM port comPort at baudRate: the device linked as "COM<n>" in the
+    // directory the terminal layer was made with when that link exists, otherwise
+    // /dev/ttyS<n-1>.
     virtual bool ConnectSerial(int32_t comPort, int32_t terminalNumber, int32_t baudRate) = 0;
 
     virtual bool LastErrorCode(int32_t& errorNumber) = 0;
@@ -70,7 +75,9 @@ public:
     // The session is over afterwards.
     virtual bool PowerOffTerminal(int32_t machineNumber) = 0;
 
-    // Attendance log: load it whole, walk it record by record, then release it once.
+    // Attendance log: load it whole, then walk it record by record. The terminal's keypad and
+    // sensor are locked only while the log downloads: the load unlocks them again whether it
+    // succeeds or fails.
     virtual bool LoadAttendanceLog(int32_t machineNumber) = 0;
     // Gives the next record; false when no record is left (or none was loaded).
     // verifyMode, state and workCode are the record's first, second and third codes.
@@ -79,6 +86,7 @@ public:
                                       int32_t& year, int32_t& month, int32_t& day,
                                       int32_t& hour, int32_t& minute, int32_t& second,
                                       int32_t& workCode) = 0;
+    // Drops the loaded log. Returns true; the terminal was already released by the load.
     virtual bool FinishLogRead(int32_t machineNumber) = 0;
 
     // Told while LoadAttendanceLog downloads the log: the bytes received so far and the
@@ -93,5 +101,6 @@ public:
     virtual void cancel() {}
 };
 
-// Makes the terminal layer the window owns. Throws std::runtime_error when it cannot.
-std::unique_ptr<TerminalSdk> makeTerminalSdk();
+// Makes the terminal layer the window owns; COM port links are looked up in
+// comLinkDirectory. Throws std::runtime_error when it cannot.
+std::unique_ptr<TerminalSdk> makeTerminalSdk(const std::filesystem::path& comLinkDirectory);

@@ -1,6 +1,6 @@
 #include "sdk/ProtocolSdk.h"
 
-std::unique_ptr<TerminalSdk> makeTerminalSdk()
+std::unique_ptr<TerminalSdk> makeTerminalSdk(const std::filesystem::path& comLinkDirectory)
 {
-    return std::make_unique<ProtocolSdk>();
+    return std::make_unique<ProtocolSdk>(comLinkDirectory);
 }

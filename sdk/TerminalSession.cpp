@@ -22,6 +22,24 @@ bool isRefusal(std::uint16_t command)
 
 } // namespace
 
+std::int32_t errorNumberOf(TransportStatus status)
+{
+    switch (status) {
+    case TransportStatus::Ok: return 0;
+    case TransportStatus::Timeout: return sdkerror::Timeout;
+    case TransportStatus::NoSuchPort: return sdkerror::NoSuchSerialPort;
+    case TransportStatus::PermissionDenied: return sdkerror::SerialPermissionDenied;
+    case TransportStatus::BadEndpoint: return sdkerror::InvalidArgument;
+    case TransportStatus::Garbled:
+    case TransportStatus::BadChecksum: return sdkerror::MalformedReply;
+    case TransportStatus::Refused:
+    case TransportStatus::Closed:
+    case TransportStatus::Failed: return sdkerror::TransportError;
+    case TransportStatus::Cancelled: return sdkerror::Cancelled;
+    }
+    return sdkerror::TransportError;
+}
+
 Bytes acceptedData(Packet&& reply)
 {
     if (reply.command == cmd::AckOk || reply.command == cmd::AckData)
@@ -67,11 +85,23 @@ void TerminalSession::connect()
     }
 }
 
-void TerminalSession::end()
+void TerminalSession::reopen(const Deadline& deadline)
+{
+    if (const auto status = open(deadline); status != TransportStatus::Ok)
+        fail(errorNumberOf(status));
+    beginOperation(deadline);
+    try {
+        connect();
+    } catch (const TerminalFailure& failure) {
+        fail(failure.code, true);  // half a session is none
+    }
+}
+
+void TerminalSession::end(const Deadline& whole)
 {
     if (!lost_) {
         try {
-            tryExchange(cmd::Exit, {}, Deadline(timings_.goodbye));
+            tryExchange(cmd::Exit, {}, Deadline::earlier(whole, Deadline(timings_.goodbye)));
         } catch (const TerminalFailure&) {
             // Leaving anyway.
         }
@@ -87,11 +117,11 @@ void TerminalSession::close()
 
 void TerminalSession::send(const Packet& packet, const Deadline& deadline)
 {
-    switch (channel_->send(packet, deadline)) {
-    case PacketChannel::Status::Ok: return;
-    case PacketChannel::Status::Timeout: fail(sdkerror::Timeout);
-    default: fail(sdkerror::TransportError, true);
-    }
+    const auto status = channel_->send(packet, deadline);
+    if (status == TransportStatus::Timeout)
+        fail(sdkerror::Timeout);
+    if (status != TransportStatus::Ok)
+        fail(errorNumberOf(status), true);
 }
 
 std::optional<Packet> TerminalSession::awaitReply(std::optional<std::uint16_t> replyId, const Deadline& whole,
@@ -101,24 +131,31 @@ std::optional<Packet> TerminalSession::awaitReply(std::optional<std::uint16_t> r
         fail(sdkerror::NotConnected);
     for (;;) {
         Packet packet;
-        switch (channel_->receive(packet, whole, gap)) {
-        case PacketChannel::Status::Ok:
+        const auto status = channel_->receive(packet, whole, gap);
+        switch (status) {
+        case TransportStatus::Ok:
             // A late answer to an earlier request (a UDP resend, a timed-out range) or a
             // realtime event: not the reply being waited for.
             if (replyId && packet.replyId != *replyId)
                 continue;
             return packet;
-        case PacketChannel::Status::Timeout:
+        case TransportStatus::Timeout:
+            // A packet left half-way leaves no boundary to read the next one from.
+            if (channel_->streamBroken()) {
+                lost_ = true;
+                channel_->close();
+            }
             return std::nullopt;
-        case PacketChannel::Status::Malformed:
-        case PacketChannel::Status::BadChecksum:
+        case TransportStatus::Cancelled:
+            fail(sdkerror::Cancelled);
+        case TransportStatus::Garbled:
+        case TransportStatus::BadChecksum:
             // A damaged datagram is as good as a lost one: the resend brings it again.
             if (channel_->isDatagram())
                 continue;
             fail(sdkerror::MalformedReply, channel_->streamBroken());
-        case PacketChannel::Status::Closed:
-        case PacketChannel::Status::TransportError:
-            fail(sdkerror::TransportError, true);
+        default:
+            fail(errorNumberOf(status), true);
         }
     }
 }
@@ -164,7 +201,7 @@ std::uint16_t TerminalSession::sendRequest(std::uint16_t command, ByteView data)
     return request.replyId;
 }
 
-std::optional<Packet> TerminalSession::nextPacket(std::chrono::milliseconds gap)
+std::optional<Packet> TerminalSession::nextPacket(const Deadline& whole, std::chrono::milliseconds gap)
 {
-    return awaitReply(std::nullopt, Deadline::never(), gap);
+    return awaitReply(std::nullopt, whole, gap);
 }

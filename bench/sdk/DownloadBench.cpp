@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // Connect, load, and walk every record, as the transfer does. Returns the records seen.
 long downloadWithSdk(int port)
 {
-    ProtocolSdk sdk;
+    ProtocolSdk sdk({});  // network only: no COM links
     if (!sdk.ConnectNetwork("127.0.0.1", port) || !sdk.LoadAttendanceLog(1))
         return -1;
     long count = 0;
@@ -100,13 +100,16 @@ long downloadRawBytes(int port)
 // Runs one case in this process and prints its figures for the driver.
 int runCase(const std::string& name, long records)
 {
-    const BenchSimulator sim(records);
+    // A simulator serving UDP only: TCP and UDP share its port, and the terminal layer tries
+    // TCP first.
+    const BenchSimulator sim(records, name == "udp" ? std::vector<std::string>{"--udp-only"}
+                                                    : std::vector<std::string>{});
     const auto start = Clock::now();
     long seen = -1;
     if (name == "tcp")
         seen = downloadWithSdk(sim.tcpPort());
     else if (name == "udp")
-        seen = downloadWithSdk(sim.udpPort());  // nothing listens for TCP there: UDP it is
+        seen = downloadWithSdk(sim.udpPort());
     else if (name == "floor")
         seen = downloadRawBytes(sim.tcpPort());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -41,7 +41,7 @@ int runCase(const std::string& kind, long records)
     double seconds = 0;
     long written = 0;
     if (kind == "terminal") {
-        std::unique_ptr<TerminalSdk> terminal = makeTerminalSdk();
+        std::unique_ptr<TerminalSdk> terminal = makeTerminalSdk(dataDir().toStdString());
         if (!terminal->ConnectNetwork("127.0.0.1", sim.tcpPort()))
             benchFail("cannot connect");
         const auto start = Clock::now();
@@ -61,7 +61,7 @@ int runCase(const std::string& kind, long records)
             benchFail("cannot write TermList.lst beside the benchmark");
         list.close();
         QTemporaryDir dir;
-        TfMain window(makeTerminalSdk());
+        TfMain window(makeTerminalSdk(dataDir().toStdString()));
         window.show();
         window.BitBtn3->click();
         window.edTermFile->setText(dir.filePath("Records.txt"));

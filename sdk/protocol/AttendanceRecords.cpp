@@ -64,7 +64,7 @@ std::optional<ByteView> datasetRecords(ByteView dataset)
     if (dataset.size() < 4)
         return std::nullopt;
     const std::uint32_t total = readU32(dataset, 0);
-    if (total > dataset.size() - 4)
+    if (total != dataset.size() - 4)
         return std::nullopt;
     return dataset.subspan(4, total);
 }
@@ -145,21 +145,29 @@ std::optional<RecordForm> formOfSize(std::size_t size)
 std::optional<RecordForm> detectRecordForm(ByteView records, std::optional<std::int64_t> countFromFreeSizes,
                                            std::string_view platform)
 {
+    if (countFromFreeSizes) {
+        const std::int64_t count = *countFromFreeSizes;
+        if (count == 0 || records.empty())
+            return count == 0 && records.empty() ? std::optional(RecordForm::Tft40) : std::nullopt;
+        if (count < 0 || records.size() % std::uint64_t(count) != 0)
+            return std::nullopt;
+        return formOfSize(records.size() / std::uint64_t(count));
+    }
     if (records.empty())
         return RecordForm::Tft40;
     std::vector<RecordForm> candidates;
-    if (countFromFreeSizes && *countFromFreeSizes > 0
-        && records.size() % std::uint64_t(*countFromFreeSizes) == 0)
-        if (auto hinted = formOfSize(records.size() / std::uint64_t(*countFromFreeSizes)))
-            candidates.push_back(*hinted);
     if (platform.find("TFT") != std::string_view::npos)
         candidates.push_back(RecordForm::Tft40);
     for (RecordForm form : {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8})
-        candidates.push_back(form);
+        if (records.size() % recordSize(form) == 0)
+            candidates.push_back(form);
+    if (candidates.empty())
+        return std::nullopt;
     for (RecordForm form : candidates)
-        if (records.size() % recordSize(form) == 0 && mostlyPlausible(records, form))
+        if (mostlyPlausible(records, form))
             return form;
-    return std::nullopt;
+    // Odd contents are the terminal's to explain; they never cost the whole log.
+    return candidates.front();
 }
 
 } // namespace protocol

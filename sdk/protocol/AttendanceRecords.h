@@ -38,7 +38,7 @@ struct AttendanceRecord {
 void appendRecord(Bytes& out, const AttendanceRecord& record, RecordForm form);
 
 // The record bytes of a dataset: the `total` bytes after the u32 header. nullopt when the
-// dataset is shorter than its header says. Bytes after `total` are ignored.
+// dataset is not exactly as long as its header says: records would be lost or made up.
 std::optional<ByteView> datasetRecords(ByteView dataset);
 
 inline std::size_t recordCount(ByteView records, RecordForm form)
@@ -52,10 +52,12 @@ std::optional<AttendanceRecord> decodeRecord(ByteView records, RecordForm form, 
 // A non-empty printable user id, a time in 2000-2099 and a state 0-5.
 bool isPlausible(const AttendanceRecord& record);
 
-// Tells which form `records` holds (§12.5): the count from the free sizes when it divides
-// the byte total, then a "TFT" platform's 40 bytes, then 40, 16 and 8 in turn; a candidate
-// is taken when its size divides the total and nearly all sampled records are plausible.
-// Empty records give Tft40. nullopt when no form fits.
+// Tells which form `records` holds (§12.5). A count from the free sizes decides alone,
+// whatever the records hold: the form that makes the byte total that many records, and
+// nullopt when none does (the count and the log disagree). Without a count the forms whose
+// size divides the total are tried, a "TFT" platform's 40 bytes first, then 40, 16 and 8:
+// the first whose sampled records are nearly all plausible is taken, else the first of
+// them. Empty records give Tft40; nullopt when no size divides.
 std::optional<RecordForm> detectRecordForm(ByteView records, std::optional<std::int64_t> countFromFreeSizes,
                                            std::string_view platform = {});
 

@@ -7,21 +7,20 @@ namespace protocol {
 namespace {
 
 // Adds the little-endian 16-bit words of `bytes` (which start at an even offset of the
-// packet) to `acc`; an odd last byte counts as a low byte. Folds as it goes so a 16 MiB
-// packet cannot overflow the accumulator.
-std::uint32_t addWords(std::uint32_t acc, ByteView bytes)
+// packet) to `acc`; an odd last byte counts as a low byte. The one's-complement sum may fold
+// its carries at any time, so they are folded once at the end: a 64-bit sum of 16-bit words
+// cannot overflow for any packet, and the loop has no step waiting on the one before.
+std::uint64_t addWords(std::uint64_t acc, ByteView bytes)
 {
     const std::size_t n = bytes.size();
-    for (std::size_t i = 0; i + 1 < n; i += 2) {
-        acc += std::uint32_t(bytes[i]) | (std::uint32_t(bytes[i + 1]) << 8);
-        acc = (acc & 0xFFFF) + (acc >> 16);
-    }
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+        acc += std::uint64_t(bytes[i]) | (std::uint64_t(bytes[i + 1]) << 8);
     if (n & 1)
         acc += bytes[n - 1];
     return acc;
 }
 
-std::uint16_t complementOf(std::uint32_t acc)
+std::uint16_t complementOf(std::uint64_t acc)
 {
     while (acc >> 16)
         acc = (acc & 0xFFFF) + (acc >> 16);
@@ -33,7 +32,7 @@ std::uint16_t complementOf(std::uint32_t acc)
 std::uint16_t packetChecksum(ByteView packet)
 {
     // Bytes 2-3 hold the checksum itself and count as zero.
-    const std::uint32_t acc = addWords(0, packet.first(std::min<std::size_t>(packet.size(), 2)));
+    const std::uint64_t acc = addWords(0, packet.first(std::min<std::size_t>(packet.size(), 2)));
     return complementOf(packet.size() > 4 ? addWords(acc, packet.subspan(4)) : acc);
 }
 

@@ -37,21 +37,44 @@ StreamReassembler::StreamReassembler(std::size_t maxPacketSize)
 
 void StreamReassembler::feed(ByteView bytes)
 {
-    if (error_ != Status::NeedMore)
-        return;
-    // Drop what was handed out before growing, so a long stream does not pile up.
-    if (start_ > 0 && start_ >= buffer_.size() / 2) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(start_));
+    std::copy(bytes.begin(), bytes.end(), space(bytes.size()).begin());
+    commit(bytes.size());
+}
+
+std::span<std::uint8_t> StreamReassembler::space(std::size_t size)
+{
+    // Drop what was handed out before growing, so a long stream does not pile up; what is
+    // left is the start of one packet.
+    if (start_ > 0 && (start_ >= end_ / 2 || end_ + size > buffer_.size())) {
+        std::copy(buffer_.begin() + std::ptrdiff_t(start_), buffer_.begin() + std::ptrdiff_t(end_), buffer_.begin());
+        end_ -= start_;
         start_ = 0;
     }
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    if (buffer_.size() < end_ + size)
+        buffer_.resize(end_ + size);
+    return {buffer_.data() + end_, size};
+}
+
+void StreamReassembler::commit(std::size_t size)
+{
+    if (error_ == Status::NeedMore)
+        end_ += std::min(size, buffer_.size() - end_);
 }
 
 StreamReassembler::Status StreamReassembler::next(Bytes& packetBytes)
 {
+    ByteView view;
+    const Status status = next(view);
+    if (status == Status::Packet)
+        packetBytes.assign(view.begin(), view.end());
+    return status;
+}
+
+StreamReassembler::Status StreamReassembler::next(ByteView& packetBytes)
+{
     if (error_ != Status::NeedMore)
         return error_;
-    const ByteView pending(buffer_.data() + start_, buffer_.size() - start_);
+    const ByteView pending(buffer_.data() + start_, end_ - start_);
     const std::size_t magicSeen = std::min<std::size_t>(pending.size(), 4);
     if (!std::equal(pending.begin(), pending.begin() + std::ptrdiff_t(magicSeen), kStreamMagic))
         return error_ = Status::BadMagic;
@@ -62,13 +85,8 @@ StreamReassembler::Status StreamReassembler::next(Bytes& packetBytes)
         return error_ = Status::TooLong;
     if (pending.size() - kStreamPrefixSize < length)
         return Status::NeedMore;
-    packetBytes.assign(pending.begin() + kStreamPrefixSize,
-                       pending.begin() + std::ptrdiff_t(kStreamPrefixSize + length));
+    packetBytes = pending.subspan(kStreamPrefixSize, length);
     start_ += kStreamPrefixSize + length;
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
-        start_ = 0;
-    }
     return Status::Packet;
 }
 
@@ -76,6 +94,7 @@ void StreamReassembler::reset()
 {
     buffer_.clear();
     start_ = 0;
+    end_ = 0;
     error_ = Status::NeedMore;
 }
 

@@ -33,17 +33,25 @@ public:
     explicit StreamReassembler(std::size_t maxPacketSize = kMaxPacketSize);
 
     void feed(ByteView bytes);
-    // Takes the next whole packet out of the buffer.
+    // Room for `size` more bytes at the end of the buffer, to receive into directly; commit()
+    // then says how many came. Saves a copy of every byte on a fast stream.
+    std::span<std::uint8_t> space(std::size_t size);
+    void commit(std::size_t size);
+    // Takes the next whole packet out of the buffer: a view that stays valid until the
+    // next feed(), space() or reset().
+    Status next(ByteView& packetBytes);
+    // The same, copied.
     Status next(Bytes& packetBytes);
     // Forgets everything buffered and any error.
     void reset();
     // Bytes received but not yet handed out.
-    std::size_t buffered() const { return buffer_.size() - start_; }
+    std::size_t buffered() const { return end_ - start_; }
 
 private:
     std::size_t maxPacketSize_;
-    Bytes buffer_;
-    std::size_t start_ = 0;  // first unconsumed byte of buffer_
+    Bytes buffer_;           // its size is the room; the bytes received lie in [start_, end_)
+    std::size_t start_ = 0;  // first unconsumed byte
+    std::size_t end_ = 0;    // end of the bytes received
     Status error_ = Status::NeedMore;
 };
 

@@ -36,13 +36,16 @@ TransportStatus DescriptorTransport::statusOfErrno(int error)
     }
 }
 
-TransportStatus DescriptorTransport::waitFor(short events, const Deadline& deadline) const
+TransportStatus DescriptorTransport::waitFor(short events, const Deadline& deadline, bool interruptible) const
 {
+    const bool watched = interruptible && interrupt_;
     for (;;) {
-        pollfd p{fd_, events, 0};
-        const int ready = ::poll(&p, 1, deadline.pollTimeoutMs());
-        if (ready > 0)
-            return TransportStatus::Ok;  // errors and hang-ups show in the following call
+        if (watched && interrupt_->raised())
+            return TransportStatus::Cancelled;
+        pollfd p[2] = {{fd_, events, 0}, {watched ? interrupt_->fd() : -1, POLLIN, 0}};
+        const int ready = ::poll(p, watched ? 2 : 1, deadline.pollTimeoutMs());
+        if (ready > 0)  // errors and hang-ups show in the following call
+            return p[0].revents != 0 ? TransportStatus::Ok : TransportStatus::Cancelled;
         if (ready == 0) {
             if (deadline.expired())
                 return TransportStatus::Timeout;
@@ -70,7 +73,7 @@ TransportStatus DescriptorTransport::send(std::span<const std::uint8_t> bytes, c
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return statusOfErrno(errno);
-        if (const auto status = waitFor(POLLOUT, deadline); status != TransportStatus::Ok)
+        if (const auto status = waitFor(POLLOUT, deadline, false); status != TransportStatus::Ok)
             return status;
     } while (sent < bytes.size());
     return TransportStatus::Ok;
@@ -97,7 +100,7 @@ TransportStatus DescriptorTransport::receive(std::span<std::uint8_t> buffer, std
         } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
             return statusOfErrno(errno);
         }
-        if (const auto status = waitFor(POLLIN, deadline); status != TransportStatus::Ok)
+        if (const auto status = waitFor(POLLIN, deadline, true); status != TransportStatus::Ok)
             return status;
     }
 }

@@ -7,22 +7,13 @@ namespace {
 // Reads of this size keep system calls few during a bulk transfer.
 constexpr std::size_t kStreamReadSize = 64 * 1024;
 
-PacketChannel::Status statusOf(TransportStatus status)
-{
-    switch (status) {
-    case TransportStatus::Ok: return PacketChannel::Status::Ok;
-    case TransportStatus::Timeout: return PacketChannel::Status::Timeout;
-    case TransportStatus::Closed: return PacketChannel::Status::Closed;
-    default: return PacketChannel::Status::TransportError;
-    }
-}
-
 } // namespace
 
 PacketChannel::PacketChannel(std::unique_ptr<Transport> transport)
     : transport_(std::move(transport))
 {
-    receiveBuffer_.resize(isDatagram() ? transport_->largestFrame() : kStreamReadSize);
+    if (isDatagram())
+        receiveBuffer_.resize(transport_->largestFrame());
 }
 
 TransportStatus PacketChannel::open(const Deadline& deadline)
@@ -38,7 +29,7 @@ void PacketChannel::close()
     reassembler_.reset();
 }
 
-PacketChannel::Status PacketChannel::send(const protocol::Packet& packet, const Deadline& deadline)
+TransportStatus PacketChannel::send(const protocol::Packet& packet, const Deadline& deadline)
 {
     sendBuffer_.clear();
     if (isDatagram())
@@ -47,50 +38,60 @@ PacketChannel::Status PacketChannel::send(const protocol::Packet& packet, const 
         protocol::appendStreamFrame(sendBuffer_, packet);
     const std::size_t prefix = isDatagram() ? 0 : protocol::kStreamPrefixSize;
     logWirePacket("sent", protocol::ByteView(sendBuffer_).subspan(prefix));
-    return statusOf(transport_->send(sendBuffer_, deadline));
+    return transport_->send(sendBuffer_, deadline);
 }
 
-PacketChannel::Status PacketChannel::decode(protocol::ByteView bytes, protocol::Packet& packet)
+TransportStatus PacketChannel::decode(protocol::ByteView bytes, protocol::Packet& packet)
 {
     logWirePacket("received", bytes);
     auto decoded = protocol::decodePacket(bytes, protocol::ChecksumCheck::Strict);
     switch (decoded.status) {
     case protocol::DecodeStatus::Ok:
         packet = std::move(decoded.packet);
-        return Status::Ok;
+        return TransportStatus::Ok;
     case protocol::DecodeStatus::BadChecksum:
-        return Status::BadChecksum;
+        return TransportStatus::BadChecksum;
     default:
-        return Status::Malformed;
+        return TransportStatus::Garbled;
     }
 }
 
-PacketChannel::Status PacketChannel::receive(protocol::Packet& packet, const Deadline& whole,
+TransportStatus PacketChannel::receive(protocol::Packet& packet, const Deadline& whole,
                                              std::chrono::milliseconds gap)
 {
     if (isDatagram()) {
         std::size_t received = 0;
         const auto status = transport_->receive(receiveBuffer_, received, Deadline::earlier(whole, Deadline(gap)));
         if (status != TransportStatus::Ok)
-            return statusOf(status);
+            return status;
         return decode(protocol::ByteView(receiveBuffer_.data(), received), packet);
     }
     if (streamBroken_)
-        return Status::Malformed;
+        return TransportStatus::Garbled;
+    const Deadline silence = Deadline::earlier(whole, Deadline(gap));
     for (;;) {
-        switch (reassembler_.next(packetBytes_)) {
+        protocol::ByteView packetBytes;
+        switch (reassembler_.next(packetBytes)) {
         case protocol::StreamReassembler::Status::Packet:
-            return decode(packetBytes_, packet);
+            // Bytes left over began the next packet just now.
+            packetDue_ = Deadline(gap);
+            return decode(packetBytes, packet);
         case protocol::StreamReassembler::Status::NeedMore:
             break;
         default:  // bad magic, or a length over the limit: the body is never read
             streamBroken_ = true;
-            return Status::Malformed;
+            return TransportStatus::Garbled;
         }
+        const bool begun = reassembler_.buffered() > 0;
         std::size_t received = 0;
-        const auto status = transport_->receive(receiveBuffer_, received, Deadline::earlier(whole, Deadline(gap)));
+        const auto status = transport_->receive(reassembler_.space(kStreamReadSize), received,
+                                                begun ? Deadline::earlier(whole, packetDue_) : silence);
+        if (status == TransportStatus::Timeout && begun && packetDue_.expired())
+            streamBroken_ = true;
         if (status != TransportStatus::Ok)
-            return statusOf(status);
-        reassembler_.feed(protocol::ByteView(receiveBuffer_.data(), received));
+            return status;
+        if (!begun)
+            packetDue_ = Deadline(gap);
+        reassembler_.commit(received);
     }
 }

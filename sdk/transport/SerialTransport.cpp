@@ -6,15 +6,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-std::optional<std::string> serialPortPath(std::int32_t comPort, const std::string& executableDir)
+std::optional<std::string> serialPortPath(std::int32_t comPort, const std::filesystem::path& linkDirectory)
 {
     if (comPort < 1)
         return std::nullopt;
-    const std::string linked = executableDir + "/COM" + std::to_string(comPort);
+    const std::string linked = (linkDirectory / ("COM" + std::to_string(comPort))).string();
     struct stat entry {};
     // lstat: a dangling link still names the port the operator chose; opening it then
     // reports the port as missing instead of quietly trying another device.
-    if (::lstat(linked.c_str(), &entry) == 0)
+    if (!linkDirectory.empty() && ::lstat(linked.c_str(), &entry) == 0)
         return linked;
     return "/dev/ttyS" + std::to_string(comPort - 1);
 }

@@ -23,7 +23,7 @@ TransportStatus TcpTransport::open(const Deadline& deadline)
         close();
         return status;
     }
-    if (const auto status = waitFor(POLLOUT, deadline); status != TransportStatus::Ok) {
+    if (const auto status = waitFor(POLLOUT, deadline, true); status != TransportStatus::Ok) {
         close();
         return status;
     }

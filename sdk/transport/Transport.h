@@ -5,7 +5,8 @@
 
 #include "sdk/transport/Deadline.h"
 
-// What a transport call came to. The protocol layer turns these into error numbers.
+// What a call on the link to a terminal came to: a transport's call, or the packet
+// channel's above it, which adds the last two. The session turns these into error numbers.
 enum class TransportStatus {
     Ok,
     Timeout,           // the deadline passed first
@@ -15,6 +16,9 @@ enum class TransportStatus {
     PermissionDenied,  // the serial device may not be opened by this user
     BadEndpoint,       // an address, port or baud rate that cannot be used
     Failed,            // any other system error
+    Garbled,           // bytes that make no packet: broken framing, too short or too long
+    BadChecksum,       // a packet whose checksum does not add up
+    Cancelled,         // the wait was interrupted from another thread
 };
 
 // Moves bytes to and from a terminal, knowing nothing of packets. Stream transports (TCP,
@@ -36,4 +40,6 @@ public:
                                     const Deadline& deadline) = 0;
     // The largest datagram it carries; 0 for a byte stream, which has no frames.
     virtual std::size_t largestFrame() const = 0;
+    // The bytes a second the line carries at most; 0 when the link sets no such limit.
+    virtual std::uint32_t bytesPerSecond() const = 0;
 };

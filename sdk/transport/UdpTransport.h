@@ -10,10 +10,12 @@ public:
     // Every reply fits: the protocol caps a packet well below the largest UDP datagram.
     static constexpr std::size_t kLargestDatagram = 65536;
 
-    explicit UdpTransport(const sockaddr_in& endpoint) : DescriptorTransport(Kind::Socket), endpoint_(endpoint) {}
+    explicit UdpTransport(const sockaddr_in& endpoint, const WaitInterrupt* interrupt = nullptr)
+        : DescriptorTransport(Kind::Socket, interrupt), endpoint_(endpoint) {}
 
     TransportStatus open(const Deadline& deadline) override;
     std::size_t largestFrame() const override { return kLargestDatagram; }
+    std::uint32_t bytesPerSecond() const override { return 0; }
 
 private:
     sockaddr_in endpoint_;

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <fstream>
 
+#include "platform/DataDir.h"
 #include "tests/support/SimProcess.h"
 
 using nlohmann::json;
@@ -47,7 +48,7 @@ protected:
         std::ofstream(statePath_) << json{{"options", InitialOptions}}.dump();
         sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--state", statePath_});
         ASSERT_TRUE(sim_->started());
-        openWindow(makeTerminalSdk());
+        openWindow(makeTerminalSdk(dataDir().toStdString()));
         ASSERT_TRUE(window->Terminal->ConnectNetwork("127.0.0.1", sim_->tcpPort()));
         connectCommands_ = state().at("commands").size();
     }
@@ -101,7 +102,7 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
     EXPECT_EQ(memoLines().last(), "SetDeviceInfo OK");
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join(' ').toStdString();
     json expected = InitialOptions;
-    expected["Language"] = "0";
+    expected["Language"] = "97";  // English's code on the terminal
     expected["AutoPowerOff"] = std::to_string(6 * 256 + 45);
     expected["AutoPowerSuspend"] = "255";
     expected["HiSpeedNet"] = "5";
@@ -109,7 +110,7 @@ TEST_F(AdminEndToEndTest, ReadsAllSettingsAndWritesBackExactlyTheChangedOnes)
     for (const auto& [name, value] : expected.items())
         EXPECT_EQ(options.at(name), value) << name;
     EXPECT_EQ(commands(), json::parse(R"([
-        {"command": "set option", "option": "Language=0"},
+        {"command": "set option", "option": "Language=97"},
         {"command": "set option", "option": "AutoPowerOff=1581"},
         {"command": "set option", "option": "AutoPowerSuspend=255"},
         {"command": "set option", "option": "HiSpeedNet=5"}])"));
@@ -130,6 +131,9 @@ TEST_F(AdminEndToEndTest, ReadOnlyCellsAreTheSettingsTheTerminalLayerCannotWrite
         SCOPED_TRACE(testing::Message() << "item " << item);
         int32_t value = 0;
         window->Terminal->ReadDeviceInfo(0, item, value);
+        // Languages are written by their code, which is known for English (0) only.
+        if (item == 3)
+            value = 0;
         int32_t error = 0;
         const bool written = window->Terminal->SetDeviceInfo(0, item, value);
         window->Terminal->LastErrorCode(error);

@@ -271,7 +271,7 @@ TEST(ConnectThroughTheTerminalLayer, ARefusedConnectGivesItsErrorNumber)
                                                    QString::number(keyed.tcpPort()), "115200"}})};
     FileBesideExecutable settings{"Settings.ini"};
     RecordedErrorBoxes boxes;
-    TfMain window(makeTerminalSdk());
+    TfMain window(makeTerminalSdk(dataDir().toStdString()));
     const struct {
         int row;
         QString errorLine;

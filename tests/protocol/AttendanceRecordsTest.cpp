@@ -71,12 +71,13 @@ TEST(AttendanceRecords, LongUserIdsAreCutToTheField)
     EXPECT_EQ(decodeRecord(recordsOf({record}, RecordForm::Tft40), RecordForm::Tft40, 0)->userId, std::string(24, '9'));
 }
 
-TEST(AttendanceRecords, DatasetHeaderMustCoverItsRecords)
+TEST(AttendanceRecords, DatasetHeaderMustMatchItsRecords)
 {
     EXPECT_FALSE(datasetRecords(hex("28 00 00")).has_value());
     EXPECT_FALSE(datasetRecords(join({hex("29 00 00 00"), zeros(40)})).has_value());
     EXPECT_EQ(datasetRecords(join({hex("28 00 00 00"), zeros(40)}))->size(), 40u);
-    EXPECT_EQ(datasetRecords(join({hex("08 00 00 00"), zeros(40)}))->size(), 8u);
+    // A header that leaves records out would lose them without a word.
+    EXPECT_FALSE(datasetRecords(join({hex("08 00 00 00"), zeros(40)})).has_value());
 }
 
 // Records a real terminal might hold: several users, times over a few years, states 0-5.
@@ -98,24 +99,38 @@ TEST(RecordFormDetection, FindsEachFormWithAndWithoutTheCount)
         const Bytes bytes = recordsOf(log, form);
         EXPECT_EQ(detectRecordForm(bytes, std::int64_t(log.size())), form) << recordSize(form);
         EXPECT_EQ(detectRecordForm(bytes, std::nullopt), form) << recordSize(form);
-        EXPECT_EQ(detectRecordForm(bytes, 0), form) << recordSize(form);
-        EXPECT_EQ(detectRecordForm(bytes, 7), form) << recordSize(form) << ", count that does not divide";
     }
 }
 
-TEST(RecordFormDetection, ACountThatDisagreesWithTheContentGivesWay)
+TEST(RecordFormDetection, ACountThatDisagreesWithTheRecordsFitsNoForm)
 {
-    // 10 x 8-byte records = 80 bytes = 2 x 40: a stale count of 2 must not win.
-    const Bytes bytes = recordsOf(plausibleLog(10), RecordForm::Compact8);
-    EXPECT_EQ(detectRecordForm(bytes, 2), RecordForm::Compact8);
-    EXPECT_EQ(detectRecordForm(bytes, 2, "YK100_TFT"), RecordForm::Compact8);
+    const Bytes bytes = recordsOf(plausibleLog(40), RecordForm::Tft40);
+    for (std::int64_t count : {0, 7, 41, 1600, -40})
+        EXPECT_FALSE(detectRecordForm(bytes, count).has_value()) << count;
+    EXPECT_FALSE(detectRecordForm({}, 3).has_value());
 }
 
-TEST(RecordFormDetection, GivesUpWhenNothingFits)
+TEST(RecordFormDetection, ACountThatFixesTheFormDecidesOverTheContent)
+{
+    // 10 x 8-byte records = 80 bytes = 2 x 40: a count of 2 says 40 bytes, whatever they hold.
+    const Bytes bytes = recordsOf(plausibleLog(10), RecordForm::Compact8);
+    EXPECT_EQ(detectRecordForm(bytes, 2), RecordForm::Tft40);
+    EXPECT_EQ(detectRecordForm(bytes, 10, "YK100_TFT"), RecordForm::Compact8);
+}
+
+TEST(RecordFormDetection, ImplausibleContentsStillGetAForm)
+{
+    const Bytes garbage(80, 0xFF);  // every state 255, every year past 2099
+    EXPECT_EQ(detectRecordForm(garbage, 5), RecordForm::Extended16);
+    EXPECT_EQ(detectRecordForm(garbage, std::nullopt), RecordForm::Tft40);
+    EXPECT_EQ(detectRecordForm(Bytes(48, 0xFF), std::nullopt), RecordForm::Extended16);  // 48 = 3 x 16
+}
+
+TEST(RecordFormDetection, GivesUpWhenNoSizeDivides)
 {
     EXPECT_EQ(detectRecordForm({}, 0), RecordForm::Tft40);
-    EXPECT_FALSE(detectRecordForm(Bytes(12, 0), 1).has_value());  // no record size divides 12
-    EXPECT_FALSE(detectRecordForm(Bytes(80, 0xFF), 2).has_value());  // every state 255, every year past 2099
+    EXPECT_FALSE(detectRecordForm(Bytes(12, 0), 1).has_value());
+    EXPECT_FALSE(detectRecordForm(Bytes(12, 0), std::nullopt).has_value());
 }
 
 } // namespace

@@ -101,6 +101,17 @@ void LoopbackPeer::replyDatagram(int fd, const protocol::Packet& packet)
     ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&lastSender_), sizeof(sockaddr_in));
 }
 
+SessionTimings quickTimings()
+{
+    using namespace std::chrono_literals;
+    SessionTimings timings;
+    timings.reply = 1500ms;
+    timings.operation = 3000ms;
+    timings.betweenPackets = 1500ms;
+    timings.goodbye = 500ms;
+    return timings;
+}
+
 int unusedLoopbackPort()
 {
     int port = 0;

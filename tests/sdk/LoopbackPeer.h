@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "sdk/TerminalSession.h"
 #include "sdk/protocol/Packet.h"
 
 class LoopbackPeer {
@@ -36,3 +37,6 @@ private:
 
 // A port on 127.0.0.1 that nothing listens on.
 int unusedLoopbackPort();
+
+// Timings short enough that tests of silence against a peer stay quick.
+SessionTimings quickTimings();

@@ -36,15 +36,6 @@ void acceptSession(int fd)
         LoopbackPeer::writeStreamPacket(fd, ackTo(LoopbackPeer::readStreamPacket(fd)));
 }
 
-SessionTimings quickTimings()
-{
-    SessionTimings timings;
-    timings.reply = 1500ms;
-    timings.operation = 3000ms;
-    timings.betweenPackets = 1500ms;
-    return timings;
-}
-
 } // namespace
 
 TEST(ProtocolSdkAgainstScriptedTerminal, OversizedLengthFailsAsMalformedWithoutWaitingForTheBody)
@@ -57,13 +48,13 @@ TEST(ProtocolSdkAgainstScriptedTerminal, OversizedLengthFailsAsMalformedWithoutW
         LoopbackPeer::writeAll(fd, hostile);
         std::this_thread::sleep_for(2s);
     });
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk({}, quickTimings());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     int32_t error = 0;
     sdk.LastErrorCode(error);
-    EXPECT_EQ(error, -4);
+    EXPECT_EQ(error, sdkerror::MalformedReply);
 }
 
 TEST(ProtocolSdkAgainstScriptedTerminal, StaleReplyIsPassedOverAndABadChecksumFailsTheCall)
@@ -87,14 +78,14 @@ TEST(ProtocolSdkAgainstScriptedTerminal, StaleReplyIsPassedOverAndABadChecksumFa
         LoopbackPeer::writeStreamPacket(fd, ackTo(request, freeSizesWithUsers(9)));
         LoopbackPeer::readStreamPacket(fd);  // EXIT
     });
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk({}, quickTimings());
     ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
     int32_t users = 0, error = 0;
     EXPECT_TRUE(sdk.GetDeviceStatus(1, 2, users));
     EXPECT_EQ(users, 7);
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 2, users));
     sdk.LastErrorCode(error);
-    EXPECT_EQ(error, -4);
+    EXPECT_EQ(error, sdkerror::MalformedReply);
     EXPECT_TRUE(sdk.GetDeviceStatus(1, 2, users));
     EXPECT_EQ(users, 9);
 }
@@ -123,7 +114,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, UdpResendsTheSameRequestAndIgnoresDupli
         peerPointer = &peer;
 
         // Nothing listens for TCP on this port, so the connect goes on over UDP.
-        ProtocolSdk sdk(quickTimings());
+        ProtocolSdk sdk({}, quickTimings());
         ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
         int32_t users = 0;
         ASSERT_TRUE(sdk.GetDeviceStatus(1, 2, users));
@@ -149,7 +140,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, DestructorSaysGoodbyeWithinBoundedTime)
         });
         SessionTimings timings = quickTimings();
         timings.goodbye = 300ms;
-        auto sdk = std::make_unique<ProtocolSdk>(timings);
+        auto sdk = std::make_unique<ProtocolSdk>(std::filesystem::path(), timings);
         ASSERT_TRUE(sdk->ConnectNetwork("127.0.0.1", peer.port()));
         const auto start = std::chrono::steady_clock::now();
         sdk.reset();
@@ -171,7 +162,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, AddressFallsBackToTheOneConnectedTo)
         }
         LoopbackPeer::readStreamPacket(fd);  // EXIT
     });
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk({}, quickTimings());
     ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
     std::string text = "before";
     EXPECT_TRUE(sdk.ReadTerminalAddress(1, text));
@@ -181,5 +172,5 @@ TEST(ProtocolSdkAgainstScriptedTerminal, AddressFallsBackToTheOneConnectedTo)
     EXPECT_EQ(text, "before");
     int32_t error = 0;
     sdk.LastErrorCode(error);
-    EXPECT_EQ(error, 2001);
+    EXPECT_EQ(error, cmd::AckError);
 }

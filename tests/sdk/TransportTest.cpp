@@ -98,16 +98,16 @@ TEST(PacketChannel, StreamReplies)
         const char* name;
         protocol::Bytes bytes;
         bool oneByteAtATime;
-        PacketChannel::Status expected;
+        TransportStatus expected;
         bool broken;
     };
     const Case cases[] = {
-        {"whole", good, false, PacketChannel::Status::Ok, false},
-        {"split into single bytes", good, true, PacketChannel::Status::Ok, false},
-        {"bad checksum", badChecksum, false, PacketChannel::Status::BadChecksum, false},
-        {"oversized length", oversized, false, PacketChannel::Status::Malformed, true},
-        {"bad magic", badMagic, false, PacketChannel::Status::Malformed, true},
-        {"shorter than a header", tooShort, false, PacketChannel::Status::Malformed, false},
+        {"whole", good, false, TransportStatus::Ok, false},
+        {"split into single bytes", good, true, TransportStatus::Ok, false},
+        {"bad checksum", badChecksum, false, TransportStatus::BadChecksum, false},
+        {"oversized length", oversized, false, TransportStatus::Garbled, true},
+        {"bad magic", badMagic, false, TransportStatus::Garbled, true},
+        {"shorter than a header", tooShort, false, TransportStatus::Garbled, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,33 +126,48 @@ TEST(PacketChannel, StreamReplies)
         EXPECT_EQ(channel.receive(packet, Deadline(3s), 3s), c.expected);
         EXPECT_LT(Clock::now() - start, 1s);
         EXPECT_EQ(channel.streamBroken(), c.broken);
-        if (c.expected == PacketChannel::Status::Ok) {
+        if (c.expected == TransportStatus::Ok) {
             EXPECT_EQ(packet, kTimeReply);
         }
     }
 }
 
-// A reply that trickles in keeps a bulk wait alive as long as bytes keep coming; silence
-// longer than the gap ends it.
-TEST(PacketChannel, GapDeadlineRunsBetweenBytes)
+// Silence before a packet may last the gap; once the packet has begun it must be whole
+// within the gap of its first byte, however steadily its bytes trickle in.
+TEST(PacketChannel, APacketMustBeWholeWithinTheGapOfItsFirstByte)
 {
     struct Case {
+        const char* name;
+        std::chrono::milliseconds before;        // silence before the first byte
+        std::chrono::milliseconds betweenBytes;  // the packet has 20 bytes
         std::chrono::milliseconds gap;
-        PacketChannel::Status expected;
+        TransportStatus expected;
+        bool broken;
     };
-    for (const Case c : {Case{400ms, PacketChannel::Status::Ok}, Case{40ms, PacketChannel::Status::Timeout}}) {
-        LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [](int fd) {
+    const Case cases[] = {
+        {"quiet, then whole at once", 300ms, 0ms, 900ms, TransportStatus::Ok, false},
+        {"quiet past the gap", 900ms, 0ms, 300ms, TransportStatus::Timeout, false},
+        {"trickled within the gap", 0ms, 10ms, 1500ms, TransportStatus::Ok, false},
+        {"trickled past the gap", 0ms, 50ms, 400ms, TransportStatus::Timeout, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [&](int fd) {
             protocol::Bytes frame;
             protocol::appendStreamFrame(frame, kTimeReply);
-            for (std::uint8_t byte : frame) {  // 20 bytes over a second
-                std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(c.before);
+            if (c.betweenBytes == 0ms)
+                return LoopbackPeer::writeAll(fd, frame);
+            for (std::uint8_t byte : frame) {
                 LoopbackPeer::writeAll(fd, protocol::ByteView(&byte, 1));
+                std::this_thread::sleep_for(c.betweenBytes);
             }
         });
         PacketChannel channel(std::make_unique<TcpTransport>(loopback(peer.port())));
         ASSERT_EQ(channel.open(Deadline(2s)), TransportStatus::Ok);
         protocol::Packet packet;
-        EXPECT_EQ(channel.receive(packet, Deadline::never(), c.gap), c.expected) << c.gap.count() << " ms";
+        EXPECT_EQ(channel.receive(packet, Deadline::never(), c.gap), c.expected);
+        EXPECT_EQ(channel.streamBroken(), c.broken);
     }
 }
 
@@ -171,13 +186,13 @@ TEST(PacketChannel, UdpCarriesBarePackets)
     PacketChannel channel(std::make_unique<UdpTransport>(loopback(peer.port())));
     ASSERT_TRUE(channel.isDatagram());
     ASSERT_EQ(channel.open(Deadline(2s)), TransportStatus::Ok);
-    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(2s)), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(2s)), TransportStatus::Ok);
     protocol::Packet packet;
-    ASSERT_EQ(channel.receive(packet, Deadline(2s), 2s), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.receive(packet, Deadline(2s), 2s), TransportStatus::Ok);
     EXPECT_EQ(packet, kTimeReply);
 }
 
-TEST(SerialPortPath, PrefersTheComLinkBesideTheExecutable)
+TEST(SerialPortPath, PrefersTheComLinkInTheLinkDirectory)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("yoklama-com-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -193,7 +208,8 @@ TEST(SerialPortPath, PrefersTheComLinkBesideTheExecutable)
         {0, std::nullopt},            {-2, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(serialPortPath(c.comPort, dir.string()), c.path) << "COM" << c.comPort;
+        EXPECT_EQ(serialPortPath(c.comPort, dir), c.path) << "COM" << c.comPort;
+    EXPECT_EQ(serialPortPath(3, {}), "/dev/ttyS2") << "no link directory";
     std::filesystem::remove_all(dir);
 }
 
@@ -256,7 +272,7 @@ TEST(SerialTransport, FramesPacketsOnAPseudoTerminal)
     ASSERT_EQ(channel.open(Deadline(1s)), TransportStatus::Ok);
     EXPECT_FALSE(channel.isDatagram());
 
-    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(1s)), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(1s)), TransportStatus::Ok);
     // GET_TIME request with the TCP prefix, as the sheet's example gives it.
     const std::uint8_t expected[] = {0x50, 0x50, 0x82, 0x7D, 0x08, 0, 0, 0, 0xC9, 0x00, 0x41, 0x71, 0xF3, 0x8D, 0x02, 0x00};
     std::uint8_t written[sizeof expected] = {};
@@ -271,7 +287,7 @@ TEST(SerialTransport, FramesPacketsOnAPseudoTerminal)
     const auto reply = protocol::frameForStream(protocol::encodePacket(kTimeReply));
     ASSERT_EQ(::write(master, reply.data(), reply.size()), ssize_t(reply.size()));
     protocol::Packet packet;
-    ASSERT_EQ(channel.receive(packet, Deadline(1s), 1s), PacketChannel::Status::Ok);
+    ASSERT_EQ(channel.receive(packet, Deadline(1s), 1s), TransportStatus::Ok);
     EXPECT_EQ(packet, kTimeReply);
     ::close(slave);
     ::close(master);

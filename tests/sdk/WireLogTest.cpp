@@ -28,7 +28,7 @@ void connectOnce()
             LoopbackPeer::writeStreamPacket(fd, {protocol::cmd::AckOk, 0x8DF3, request.replyId, {}});
         }
     });
-    ProtocolSdk sdk;
+    ProtocolSdk sdk({});
     ASSERT_TRUE(sdk.ConnectNetwork("127.0.0.1", peer.port()));
 }
 

@@ -49,6 +49,38 @@ std::vector<Record> downloadLog(ProtocolSdk& sdk)
     return records;
 }
 
+// The progress reports of one terminal layer, and whether any came from another thread.
+struct ProgressReports {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;  // received, expected
+    bool fromAnotherThread = false;
+
+    explicit ProgressReports(ProtocolSdk& sdk)
+    {
+        sdk.setDownloadProgress([this, caller = std::this_thread::get_id()](std::uint64_t received,
+                                                                            std::uint64_t expected) {
+            fromAnotherThread |= std::this_thread::get_id() != caller;
+            reports.emplace_back(received, expected);
+        });
+    }
+
+    // From nothing to the whole download, never backwards, the size known from the first.
+    void expectWholeDownload(std::uint64_t bytes) const
+    {
+        ASSERT_GE(reports.size(), 2u);
+        EXPECT_EQ(reports.front(), std::make_pair(std::uint64_t(0), bytes));
+        EXPECT_EQ(reports.back(), std::make_pair(bytes, bytes));
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        EXPECT_TRUE(std::all_of(reports.begin(), reports.end(), [&](const auto& r) { return r.second == bytes; }));
+        EXPECT_FALSE(fromAnotherThread);
+    }
+};
+
+// The size of a log of `records` 40-byte records as the terminal sends it.
+std::uint64_t logBytes(std::size_t records)
+{
+    return 4 + 40 * std::uint64_t(records);
+}
+
 std::vector<std::string> commandsInState(const nlohmann::json& state)
 {
     std::vector<std::string> commands;
@@ -76,7 +108,7 @@ class SdkOverLink : public ::testing::TestWithParam<Link> {
 protected:
     // A log larger than one TCP range (64 KiB) and many UDP ranges.
     SimTerminal terminal{GetParam(), {"--records", "2500", "--seed", "7"}};
-    ProtocolSdk sdk{quickTimings()};
+    ProtocolSdk sdk{comLinkDirectory(), quickTimings()};
 
     void SetUp() override
     {
@@ -123,7 +155,7 @@ TEST_P(SdkOverLink, ReadsIdentityStatusAndClock)
     EXPECT_EQ(expected[6], 2500);
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 13, value));
-    EXPECT_EQ(lastError(sdk), -100);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotSupported);
 
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     ASSERT_TRUE(sdk.ReadTerminalClock(1, year, month, day, hour, minute, second));
@@ -136,8 +168,9 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
         int item;
         int32_t value;  // what the terminal's defaults give
     };
-    // 9: 115200 baud is the last pick-list entry; 10-12 are fixed on these terminals.
-    for (const Read r : {Read{2, 1}, Read{3, 97}, Read{5, 5}, Read{9, 6}, Read{10, 0}, Read{11, 0}, Read{12, 1},
+    // 3: English (code 97) is the first pick-list entry; 9: 115200 baud is the last; 10-12
+    // are fixed on these terminals.
+    for (const Read r : {Read{2, 1}, Read{3, 0}, Read{5, 5}, Read{9, 6}, Read{10, 0}, Read{11, 0}, Read{12, 1},
                          Read{18, 88}, Read{22, 65535}, Read{29, 8}, Read{32, 10}, Read{35, 0}}) {
         int32_t value = -1;
         EXPECT_TRUE(sdk.ReadDeviceInfo(1, r.item, value)) << "item " << r.item;
@@ -152,9 +185,11 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
     };
     const Write writes[] = {
         {5, 7, 0, "LockOn=7"},          {9, 3, 0, "RS232BaudRate=9600"}, {31, 20, 0, "TOState=20"},
-        {9, 7, -7, nullptr},            {9, -1, -7, nullptr},            {1, 5, -100, nullptr},
-        {10, 1, -100, nullptr},         {11, 1, -100, nullptr},          {12, 0, -100, nullptr},
-        {36, 1, -100, nullptr},         {0, 1, -100, nullptr},
+        {3, 0, 0, "Language=97"},       {3, 1, sdkerror::NotSupported, nullptr},
+        {9, 7, sdkerror::InvalidArgument, nullptr}, {9, -1, sdkerror::InvalidArgument, nullptr},
+        {1, 5, sdkerror::NotSupported, nullptr},     {10, 1, sdkerror::NotSupported, nullptr},
+        {11, 1, sdkerror::NotSupported, nullptr},    {12, 0, sdkerror::NotSupported, nullptr},
+        {36, 1, sdkerror::NotSupported, nullptr},    {0, 1, sdkerror::NotSupported, nullptr},
     };
     for (const auto& w : writes) {
         EXPECT_EQ(sdk.SetDeviceInfo(1, w.item, w.value), w.error == 0) << "item " << w.item;
@@ -167,13 +202,14 @@ TEST_P(SdkOverLink, ReadsAndWritesDeviceSettings)
     for (const auto& c : state.at("commands"))
         if (c.at("command") == "set option")
             written.push_back(c.at("option"));
-    EXPECT_EQ(written, (std::vector<std::string>{"SDKBuild=1", "LockOn=7", "RS232BaudRate=9600", "TOState=20"}));
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"SDKBuild=1", "LockOn=7", "RS232BaudRate=9600", "TOState=20", "Language=97"}));
 
     int32_t value = -1;
     EXPECT_TRUE(sdk.ReadDeviceInfo(1, 9, value));
     EXPECT_EQ(value, 3);
     EXPECT_FALSE(sdk.ReadDeviceInfo(1, 1, value));
-    EXPECT_EQ(lastError(sdk), -100);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotSupported);
 }
 
 TEST_P(SdkOverLink, WritesAndSynchronisesTheClock)
@@ -191,7 +227,7 @@ TEST_P(SdkOverLink, WritesAndSynchronisesTheClock)
     for (const Bad b : {Bad{1999, 12, 31, 23, 59, 59}, Bad{2100, 1, 1, 0, 0, 0}, Bad{2024, 13, 1, 0, 0, 0},
                         Bad{2024, 1, 32, 0, 0, 0}, Bad{2024, 1, 1, 25, 0, 0}, Bad{2024, 1, 1, 0, 60, 0}}) {
         EXPECT_FALSE(sdk.WriteTerminalClock(1, b.year, b.month, b.day, b.hour, b.minute, b.second)) << b.year;
-        EXPECT_EQ(lastError(sdk), -7);
+        EXPECT_EQ(lastError(sdk), sdkerror::InvalidArgument);
     }
 
     ASSERT_TRUE(sdk.SyncTerminalClock(1));
@@ -210,7 +246,7 @@ TEST_P(SdkOverLink, WritesAndSynchronisesTheClock)
 TEST_P(SdkOverLink, WritesOnlyRealAddresses)
 {
     EXPECT_FALSE(sdk.WriteTerminalAddress(1, ""));
-    EXPECT_EQ(lastError(sdk), -7);
+    EXPECT_EQ(lastError(sdk), sdkerror::InvalidArgument);
     EXPECT_FALSE(sdk.WriteTerminalAddress(1, "192.168.1"));
     EXPECT_TRUE(sdk.WriteTerminalAddress(1, " 10.20.30.40 "));
     EXPECT_EQ(terminal.state().at("options").at("IPAddress"), "10.20.30.40");
@@ -239,6 +275,7 @@ TEST_P(SdkOverLink, DownloadsEveryRecordAndReleasesTheLog)
     const auto expected = recordsInState(terminal.state());
     ASSERT_EQ(expected.size(), 2500u);
     EXPECT_EQ(downloadLog(sdk), expected);
+    EXPECT_TRUE(terminal.state().at("enabled")) << "the terminal is unlocked before the records are walked";
     EXPECT_TRUE(sdk.FinishLogRead(1));
     std::string user;
     int32_t v[9];
@@ -248,12 +285,27 @@ TEST_P(SdkOverLink, DownloadsEveryRecordAndReleasesTheLog)
     EXPECT_TRUE(sdk.FinishLogRead(1));
 }
 
+TEST_P(SdkOverLink, ReportsDownloadProgressOnTheCallingThread)
+{
+    ProgressReports progress(sdk);
+    ASSERT_EQ(downloadLog(sdk).size(), 2500u);
+    progress.expectWholeDownload(logBytes(2500));
+    // The size, then at least one report a range (two 64 KiB ranges on a stream).
+    EXPECT_GE(progress.reports.size(), 3u);
+
+    // An empty function stops the reports.
+    sdk.setDownloadProgress({});
+    progress.reports.clear();
+    ASSERT_EQ(downloadLog(sdk).size(), 2500u);
+    EXPECT_TRUE(progress.reports.empty());
+}
+
 TEST_P(SdkOverLink, RestartEndsTheSession)
 {
     EXPECT_TRUE(sdk.RestartTerminal(1));
     int32_t value = 0;
     EXPECT_FALSE(sdk.GetDeviceStatus(1, 6, value));
-    EXPECT_EQ(lastError(sdk), -1);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
     // Silence counts as taken, so the simulator may record the restart a moment later.
     std::vector<std::string> commands;
     for (int i = 0; i < 50; ++i) {
@@ -274,7 +326,7 @@ TEST_P(SdkOverLink, PowerOffEndsTheSession)
     EXPECT_TRUE(sdk.PowerOffTerminal(1));
     std::string text;
     EXPECT_FALSE(sdk.ReadSerialNumber(1, text));
-    EXPECT_EQ(lastError(sdk), -1);
+    EXPECT_EQ(lastError(sdk), sdkerror::NotConnected);
     EXPECT_EQ(commandsInState(terminal.state()).back(), "power off");
 }
 
@@ -288,11 +340,31 @@ TEST(SdkRecordForms, DecodesEveryForm)
         SCOPED_TRACE(std::string("form ") + form);
         SimTerminal terminal(Link::Tcp, {"--records", "300", "--record-form", form});
         ASSERT_TRUE(terminal.started());
-        ProtocolSdk sdk(quickTimings());
+        ProtocolSdk sdk(comLinkDirectory(), quickTimings());
         ASSERT_TRUE(terminal.connect(sdk));
         const auto expected = recordsInState(terminal.state());
         ASSERT_EQ(expected.size(), 300u);
         EXPECT_EQ(downloadLog(sdk), expected);
+    }
+}
+
+// An older terminal that serves its log only through the legacy read, over every link.
+TEST(SdkRecordForms, ReadsALegacyLogOverEveryLink)
+{
+    for (const Link link : {Link::Tcp, Link::Udp, Link::Serial}) {
+        SCOPED_TRACE(linkName(link));
+        SimTerminal terminal(link, {"--records", "2500", "--seed", "3", "--legacy-log"});
+        ASSERT_TRUE(terminal.started());
+        ProtocolSdk sdk(comLinkDirectory(), quickTimings());
+        ASSERT_TRUE(terminal.connect(sdk));
+        ProgressReports progress(sdk);
+        EXPECT_EQ(downloadLog(sdk), recordsInState(terminal.state())) << lastError(sdk);
+        progress.expectWholeDownload(logBytes(2500));
+        EXPECT_TRUE(terminal.state().at("enabled"));
+        // The session goes on after the read.
+        int32_t records = 0;
+        EXPECT_TRUE(sdk.GetDeviceStatus(1, 6, records)) << lastError(sdk);
+        EXPECT_EQ(records, 2500);
     }
 }
 
@@ -301,7 +373,7 @@ TEST(SdkRecordForms, TakesASmallLogSentInline)
 {
     SimTerminal terminal(Link::Tcp, {"--records", "10"});
     ASSERT_TRUE(terminal.started());
-    ProtocolSdk sdk(quickTimings());
+    ProtocolSdk sdk(comLinkDirectory(), quickTimings());
     ASSERT_TRUE(terminal.connect(sdk));
     EXPECT_EQ(downloadLog(sdk), recordsInState(terminal.state()));
 }

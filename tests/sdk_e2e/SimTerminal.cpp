@@ -9,14 +9,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::filesystem::path executableDir()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-
 std::atomic<int> instances{0};
 
+// A directory that lives as long as the test process.
+struct OwnDirectory {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("yoklama-com-links-" + std::to_string(::getpid()));
+    OwnDirectory() { std::filesystem::create_directories(path); }
+    ~OwnDirectory() { std::filesystem::remove_all(path); }
+};
+
 } // namespace
+
+const std::filesystem::path& comLinkDirectory()
+{
+    static const OwnDirectory directory;
+    return directory.path;
+}
 
 const char* linkName(Link link)
 {
@@ -41,10 +50,9 @@ SimTerminal::SimTerminal(Link link, std::vector<std::string> extra)
     case Link::Tcp: arguments.push_back("--tcp-only"); break;
     case Link::Udp: arguments.push_back("--udp-only"); break;
     case Link::Serial:
-        // Test processes run side by side: each takes its own COM number.
-        comPort_ = 100 + int(::getpid() % 800);
-        arguments.insert(arguments.end(),
-                         {"--tcp-only", "--serial-link", (executableDir() / ("COM" + std::to_string(comPort_))).string()});
+        comPort_ = 100 + instance;
+        arguments.insert(arguments.end(), {"--tcp-only", "--serial-link",
+                                           (comLinkDirectory() / ("COM" + std::to_string(comPort_))).string()});
         break;
     }
     arguments.insert(arguments.end(), extra.begin(), extra.end());

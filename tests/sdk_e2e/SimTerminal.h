@@ -1,6 +1,7 @@
 #pragma once
 // A yoklama-sim process reached over one link, with its state file, for end-to-end tests
 // of the terminal layer.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ private:
 
 // LastErrorCode() of `sdk`.
 int32_t lastError(ProtocolSdk& sdk);
+
+// Where these tests link COM ports: a directory of this test process's own, made once.
+const std::filesystem::path& comLinkDirectory();
 
 // Timings short enough that tests of silence stay quick; the defaults are tested apart.
 SessionTimings quickTimings();
