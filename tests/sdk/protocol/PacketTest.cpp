@@ -3,7 +3,7 @@
 #include "sdk/protocol/OptionText.h"
 #include "sdk/protocol/Packet.h"
 #include "sdk/protocol/StreamFraming.h"
-#include "tests/protocol/Hex.h"
+#include "tests/sdk/protocol/Hex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sdk/protocol/AttendanceRecords.h"
 #include "sdk/protocol/DeviceTime.h"
-#include "tests/protocol/Hex.h"
+#include "tests/sdk/protocol/Hex.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "sdk/protocol/Commands.h"
 #include "sdk/protocol/FreeSizes.h"
 #include "sdk/protocol/OptionText.h"
-#include "tests/protocol/Hex.h"
+#include "tests/sdk/protocol/Hex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sdk/protocol/Packet.h"
 #include "sdk/protocol/StreamFraming.h"
-#include "tests/protocol/Hex.h"
+#include "tests/sdk/protocol/Hex.h"
 
 #include <gtest/gtest.h>
 
