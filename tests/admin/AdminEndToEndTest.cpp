@@ -1,5 +1,5 @@
 // Clock, commands and device settings through the real terminal layer against yoklama-sim.
-#include "tests/admin/AdminWindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -39,7 +39,7 @@ const char* const InitialCells[35] = {
 
 }  // namespace
 
-class AdminEndToEndTest : public AdminWindow {
+class AdminEndToEndTest : public WindowTest {
 protected:
     void SetUp() override
     {
@@ -48,14 +48,14 @@ protected:
         std::ofstream(statePath_) << json{{"options", InitialOptions}}.dump();
         sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--state", statePath_});
         ASSERT_TRUE(sim_->started());
-        openWindow(makeTerminalSdk(dataDir().toStdString()));
+        openConnected(makeTerminalSdk(dataDir().toStdString()));
         ASSERT_TRUE(window->Terminal->ConnectNetwork("127.0.0.1", sim_->tcpPort()));
         connectCommands_ = state().at("commands").size();
     }
 
     void TearDown() override
     {
-        AdminWindow::TearDown();   // ends the session before the simulator stops
+        WindowTest::TearDown();   // ends the session before the simulator stops
         if (sim_) {
             EXPECT_EQ(sim_->stop(), 0);
         }

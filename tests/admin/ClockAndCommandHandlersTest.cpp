@@ -1,5 +1,5 @@
 // Clock, address and one-click command buttons over the terminal test double.
-#include "tests/admin/AdminWindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QDate>
 #include <QLineEdit>

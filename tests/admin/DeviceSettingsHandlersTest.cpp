@@ -1,5 +1,5 @@
 // "Ayarları Oku" and "Ayarları Yükle" over the terminal test double.
-#include "tests/admin/AdminWindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "platform/PadNumber.h"
-#include "tests/app/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

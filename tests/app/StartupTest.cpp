@@ -3,7 +3,7 @@
 // file exists, the next start is clean.
 #include <QFile>
 
-#include "tests/app/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

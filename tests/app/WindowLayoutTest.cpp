@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "tests/app/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

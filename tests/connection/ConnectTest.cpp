@@ -13,7 +13,7 @@
 #include "terminals/TerminalListFile.h"
 #include "terminals/TerminalListGrid.h"
 #include "tests/support/SimProcess.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "admin/DeviceSettingsEditor.h"
 #include "controls/ValueListEditor.h"
-#include "tests/admin/QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 class ValueListEditorTest : public ::testing::Test {
 protected:

@@ -11,7 +11,8 @@
 #include "fetch/FetchedState.h"
 #include "fetch/TransferBlock.h"
 #include "platform/Errors.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 

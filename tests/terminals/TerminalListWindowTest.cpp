@@ -15,7 +15,7 @@
 
 #include "terminals/TerminalListFile.h"
 #include "terminals/TerminalListGrid.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "terminals/TerminalListFile.h"
 #include "tests/support/ExpectedTransferLines.h"
 #include "tests/support/SimProcess.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

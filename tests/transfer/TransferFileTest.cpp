@@ -15,7 +15,8 @@
 #include <unistd.h>
 
 #include "platform/Errors.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 

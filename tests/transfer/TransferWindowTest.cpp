@@ -9,7 +9,7 @@
 #include "app/ProcessState.h"
 #include "platform/Cp1254.h"
 #include "terminals/TerminalListFile.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -1,25 +1,54 @@
 #pragma once
-// Window fixtures for the administration handlers.
-#include <gtest/gtest.h>
-
-#include <QPlainTextEdit>
+// The real main window for tests, over the terminal test double or a real terminal layer,
+// with the error boxes it would have shown recorded.
 #include <QStringList>
+#include <QTableWidgetItem>
+#include <gtest/gtest.h>
+#include <memory>
 
 #include "admin/DeviceSettingsEditor.h"
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
-#include "platform/ErrorBox.h"
-#include "tests/admin/QtPrinters.h"
 #include "tests/support/FakeTerminalSdk.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/RecordedErrorBoxes.h"
+#include "tests/support/TestFiles.h"
 
-// Opens a real main window as after a successful connect, with the settings editor laid out
-// as at start-up and the error box recorded.
-class AdminWindow : public ::testing::Test {
+// The main window over a fake terminal layer; the fake stays reachable through terminal.
+struct FakeWindow {
+    FakeWindow() : FakeWindow(std::make_unique<FakeTerminalSdk>()) {}
+    explicit FakeWindow(std::unique_ptr<FakeTerminalSdk> fake) : terminal(*fake), window(std::move(fake)) {}
+
+    FakeTerminalSdk& terminal;
+    TfMain window;
+};
+
+// Opens the main window for one test and closes it afterwards.
+class WindowTest : public ::testing::Test {
 protected:
-    void openWindow(std::unique_ptr<TerminalSdk> terminal)
+    void TearDown() override
+    {
+        window.reset();
+        CurrentMachineNumber = 0;
+    }
+
+    // Over the terminal test double, reachable through fake.
+    TfMain& open()
+    {
+        auto terminal = std::make_unique<FakeTerminalSdk>();
+        fake = terminal.get();
+        return open(std::move(terminal));
+    }
+    TfMain& open(std::unique_ptr<TerminalSdk> terminal)
     {
         window = std::make_unique<TfMain>(std::move(terminal));
+        return *window;
+    }
+
+    // As after a successful connect, with the settings editor laid out as at start-up.
+    void openConnected(std::unique_ptr<TerminalSdk> terminal)
+    {
+        open(std::move(terminal));
         // Start-up may stop before the pick lists (no terminal list beside the test);
         // lay the editor out afresh so every test starts from the same editor.
         initDeviceSettingsEditor(*window->vleDevInfo);
@@ -28,12 +57,6 @@ protected:
         window->TabSheet2->setEnabled(true);
         window->Memo1->clear();
         errorBoxes.clear();
-        CurrentMachineNumber = 0;
-    }
-
-    void TearDown() override
-    {
-        window.reset();
         CurrentMachineNumber = 0;
     }
 
@@ -54,19 +77,19 @@ protected:
 
     RecordedErrorBoxes boxes;
     QStringList& errorBoxes = boxes.texts;
+    FakeTerminalSdk* fake = nullptr;
     std::unique_ptr<TfMain> window;
 };
 
-// The window over the terminal test double.
-class AdminWindowTest : public AdminWindow {
+// The window over the terminal test double as after a successful connect, with no calls
+// recorded yet.
+class AdminWindowTest : public WindowTest {
 protected:
     void SetUp() override
     {
         auto terminal = std::make_unique<FakeTerminalSdk>();
         fake = terminal.get();
-        openWindow(std::move(terminal));
+        openConnected(std::move(terminal));
         fake->calls.clear();
     }
-
-    FakeTerminalSdk* fake = nullptr;
 };

@@ -1,50 +1,48 @@
 #pragma once
-// Test pieces shared by the terminal-list, connection and transfer tests: files beside the
-// test executable (where the program keeps TermList.lst and Settings.ini), a window over the
-// fake terminal layer with its error boxes recorded, and a scope without root's privileges.
+// Files for tests: those beside the test executable, where the program keeps TermList.lst and
+// Settings.ini (each test binary has its own directory, so they belong to its tests), and a
+// scope without root's privileges, so that file permissions apply to a test run as root.
 #include <QByteArray>
 #include <QFile>
-#include <QStringList>
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 #include <sys/types.h>
 #include <grp.h>
 #include <unistd.h>
 #include <vector>
 
-#include "app/TfMain.h"
-#include "platform/ErrorBox.h"
 #include "platform/DataDir.h"
-#include "tests/support/FakeTerminalSdk.h"
-#include "tests/support/RecordedErrorBoxes.h"
 
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
+inline QString besideExecutable(const QString& name)
 {
-    *out << '"' << text.toStdString() << '"';
+    return dataDir() + name;
 }
-inline void PrintTo(const QByteArray& bytes, std::ostream* out)
+
+// Writes bytes to the file at path, replacing what it held.
+inline void writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    *out << '"' << bytes.toPercentEncoding(" /:.-_,;=[]'").toStdString() << '"';
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+inline void writeBesideExecutable(const QString& name, const QByteArray& bytes)
+{
+    writeWholeFile(besideExecutable(name), bytes);
 }
 
 // A file beside the executable, written with the given bytes (or absent) for one test and
 // removed afterwards.
 class FileBesideExecutable {
 public:
-    explicit FileBesideExecutable(const QString& name) : path_(dataDir() + name) { remove(); }
+    explicit FileBesideExecutable(const QString& name) : path_(besideExecutable(name)) { remove(); }
     FileBesideExecutable(const QString& name, const QByteArray& bytes) : FileBesideExecutable(name) { write(bytes); }
     ~FileBesideExecutable() { remove(); }
 
     const QString& path() const { return path_; }
     bool exists() const { return QFile::exists(path_); }
-    void write(const QByteArray& bytes) const
-    {
-        QFile file(path_);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    void write(const QByteArray& bytes) const { writeWholeFile(path_, bytes); }
     QByteArray read() const
     {
         QFile file(path_);
@@ -60,17 +58,8 @@ private:
     QString path_;
 };
 
-// The main window over a fake terminal layer; the fake stays reachable through terminal.
-struct FakeWindow {
-    FakeWindow() : FakeWindow(std::make_unique<FakeTerminalSdk>()) {}
-    explicit FakeWindow(std::unique_ptr<FakeTerminalSdk> fake) : terminal(*fake), window(std::move(fake)) {}
-
-    FakeTerminalSdk& terminal;
-    TfMain window;
-};
-
 // Runs as an unprivileged user while it lives, so file permissions apply to a test run as
-// root. Files it should meet must be made by makeOwnedDir().
+// root. Folders it should write to must be given to it by giveToUnprivileged().
 class WithoutPrivileges {
 public:
     static constexpr uid_t nobody = 65534;
