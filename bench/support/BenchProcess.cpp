@@ -1,5 +1,7 @@
 #include "bench/support/BenchProcess.h"
 
+#include "tests/support/SimLauncher.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -8,48 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-// The port after "NAME=HOST:" in the simulator's start line, 0 when it names none.
-int portIn(const std::string& line, const std::string& name)
-{
-    const auto at = line.find(name + "=");
-    const auto colon = at == std::string::npos ? std::string::npos : line.find(':', at);
-    return colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
-}
-
-} // namespace
-
 BenchSimulator::BenchSimulator(long records, std::vector<std::string> extraArguments)
 {
-    std::vector<std::string> arguments = {YOKLAMA_SIM_PATH, "--port", "0", "--records", std::to_string(records),
-                                          "--seed", "1"};
+    std::vector<std::string> arguments = {"--records", std::to_string(records), "--seed", "1"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (::pipe(out) != 0)
-        benchFail("cannot make a pipe for the simulator");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    ::close(out[0]);
-    tcpPort_ = portIn(line, "tcp");
-    udpPort_ = portIn(line, "udp");
+    const StartedSim sim = startSimulator(arguments);
+    pid_ = sim.pid;
+    if (sim.output >= 0)
+        ::close(sim.output);
+    tcpPort_ = sim.tcpPort;
+    udpPort_ = sim.udpPort;
     if (pid_ < 0 || (tcpPort_ == 0 && udpPort_ == 0))
-        benchFail("the simulator did not start: " + line);
+        benchFail("the simulator did not start: " + sim.startLine);
 }
 
 BenchSimulator::~BenchSimulator()

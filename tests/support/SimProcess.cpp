@@ -6,85 +6,31 @@
 #include <csignal>
 #include <fstream>
 #include <poll.h>
-#include <regex>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-// How long the simulator may take to print its start line, or "saved" after SIGUSR1.
-constexpr auto kLineDeadline = std::chrono::seconds(10);
 constexpr auto kStopDeadline = std::chrono::seconds(5);
-
-// Reads one line from `fd` until `deadline`; empty on timeout or end of file.
-std::string readLine(int fd, std::chrono::steady_clock::time_point deadline)
-{
-    std::string line;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return {};
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, int(left.count())) <= 0)
-            continue;
-        char c = 0;
-        if (read(fd, &c, 1) != 1)
-            return {};
-        if (c == '\n')
-            return line;
-        line += c;
-    }
-}
-
-// Starts yoklama-sim with "--port 0" and `arguments`, its stdout (and stderr, when
-// `withErrors`) going to `output`; -1 when it cannot be started.
-pid_t spawnSimulator(const std::vector<std::string>& arguments, bool withErrors, int& output)
-{
-    std::vector<std::string> argv = {YOKLAMA_SIM_PATH, "--port", "0"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    int out[2];
-    if (pipe(out) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a crashed test
-        dup2(out[1], STDOUT_FILENO);
-        if (withErrors)
-            dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> raw;
-        for (auto& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
-    close(out[1]);
-    output = out[0];
-    return pid;
-}
 
 } // namespace
 
 SimExit runSimToExit(const std::vector<std::string>& arguments)
 {
     SimExit result;
-    int output = -1;
-    const pid_t pid = spawnSimulator(arguments, true, output);
-    if (pid < 0)
+    const auto [pid, output] = spawnSimulator(arguments, true);
+    if (pid < 0) {
+        ADD_FAILURE() << "yoklama-sim could not be started";
         return result;
-    const auto deadline = std::chrono::steady_clock::now() + kLineDeadline;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kSimLineDeadline;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{output, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) {
             kill(pid, SIGKILL);
-            ADD_FAILURE() << "yoklama-sim was still running after " << kLineDeadline.count() << " s";
+            ADD_FAILURE() << "yoklama-sim was still running after " << kSimLineDeadline.count() << " s";
             break;
         }
         char buffer[4096];
@@ -101,50 +47,41 @@ SimExit runSimToExit(const std::vector<std::string>& arguments)
 }
 
 SimProcess::SimProcess(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments))
+    : arguments_(std::move(arguments)), sim_(startSimulator(arguments_))
 {
-    pid_ = spawnSimulator(arguments_, false, output_);
-    if (pid_ < 0)
-        return;
-    startLine_ = readLine(output_, std::chrono::steady_clock::now() + kLineDeadline);
-    std::smatch m;
-    if (std::regex_search(startLine_, m, std::regex(R"(tcp=[0-9.]+:(\d+))")))
-        tcpPort_ = std::uint16_t(std::stoi(m[1]));
-    if (std::regex_search(startLine_, m, std::regex(R"(udp=[0-9.]+:(\d+))")))
-        udpPort_ = std::uint16_t(std::stoi(m[1]));
-    if (std::regex_search(startLine_, m, std::regex(R"(serial=(\S+))")))
-        serialPath_ = m[1];
-    if (!started())
-        ADD_FAILURE() << "yoklama-sim did not start; its start line was \"" << startLine_ << "\"";
+    if (sim_.pid < 0)
+        ADD_FAILURE() << "yoklama-sim could not be started";
+    else if (!started())
+        ADD_FAILURE() << "yoklama-sim did not start; its start line was \"" << sim_.startLine << "\"";
 }
 
 SimProcess::~SimProcess()
 {
-    if (pid_ > 0) {
+    if (sim_.pid > 0) {
         EXPECT_EQ(stop(), 0) << "yoklama-sim did not exit cleanly on SIGTERM";
     }
-    if (output_ >= 0)
-        close(output_);
+    if (sim_.output >= 0)
+        close(sim_.output);
 }
 
 int SimProcess::stop()
 {
-    if (pid_ <= 0)
+    if (sim_.pid <= 0)
         return exitStatus_;
-    kill(pid_, SIGTERM);
+    kill(sim_.pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
     int status = 0;
     pid_t done = 0;
-    while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((done = waitpid(sim_.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (done == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
+        kill(sim_.pid, SIGKILL);
+        waitpid(sim_.pid, &status, 0);
         exitStatus_ = -1;
     } else {
         exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    pid_ = -1;
+    sim_.pid = -1;
     return exitStatus_;
 }
 
@@ -153,8 +90,8 @@ nlohmann::json SimProcess::stateJson() const
     for (std::size_t i = 0; i + 1 < arguments_.size(); ++i) {
         if (arguments_[i] != "--state")
             continue;
-        if (pid_ > 0 && kill(pid_, SIGUSR1) == 0) {
-            const std::string answer = readLine(output_, std::chrono::steady_clock::now() + kLineDeadline);
+        if (sim_.pid > 0 && kill(sim_.pid, SIGUSR1) == 0) {
+            const std::string answer = readLine(sim_.output, std::chrono::steady_clock::now() + kSimLineDeadline);
             EXPECT_EQ(answer, "saved") << "yoklama-sim did not write its state file on SIGUSR1";
         }
         std::ifstream in(arguments_[i + 1]);

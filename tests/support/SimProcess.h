@@ -1,6 +1,8 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include "tests/support/SimLauncher.h"
+
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -26,12 +28,12 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     // False (with a test failure already added) when the simulator did not start.
-    bool started() const { return tcpPort_ != 0 || udpPort_ != 0 || !serialPath_.empty(); }
-    std::uint16_t tcpPort() const { return tcpPort_; }
-    std::uint16_t udpPort() const { return udpPort_; }
-    const std::string& serialPath() const { return serialPath_; }
-    const std::string& startLine() const { return startLine_; }
-    pid_t pid() const { return pid_; }
+    bool started() const { return sim_.tcpPort != 0 || sim_.udpPort != 0 || !sim_.serialPath.empty(); }
+    std::uint16_t tcpPort() const { return sim_.tcpPort; }
+    std::uint16_t udpPort() const { return sim_.udpPort; }
+    const std::string& serialPath() const { return sim_.serialPath; }
+    const std::string& startLine() const { return sim_.startLine; }
+    pid_t pid() const { return sim_.pid; }
 
     // The state file named by "--state", parsed; null (with a test failure) when it
     // cannot be read. A running simulator is asked to write it first (SIGUSR1, answered by
@@ -44,11 +46,6 @@ public:
 
 private:
     std::vector<std::string> arguments_;
-    pid_t pid_ = -1;
+    StartedSim sim_;  // its output stays open for the answers to SIGUSR1
     int exitStatus_ = -1;
-    int output_ = -1;  // the simulator's stdout, for the answers to SIGUSR1
-    std::string startLine_;
-    std::uint16_t tcpPort_ = 0;
-    std::uint16_t udpPort_ = 0;
-    std::string serialPath_;
 };
