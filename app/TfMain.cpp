@@ -11,6 +11,8 @@
 #include <iterator>
 
 #include "admin/DeviceSettingsEditor.h"
+#include "app/BackgroundTerminal.h"
+#include "app/BusyWindow.h"
 #include "app/JpegImage.h"
 #include "app/ProcessState.h"
 #include "controls/ValueListEditor.h"
@@ -43,9 +45,11 @@ void fitLabelsToText(QWidget& window)
 } // namespace
 
 TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
-    : QWidget(parent), Terminal(std::move(terminal))
+    : QWidget(parent),
+      Terminal(std::make_unique<BackgroundTerminal>(std::move(terminal), [this](bool busy) { busy_->setBusy(busy); }))
 {
     fMain = this;
+    busy_ = new BusyWindow(*this, [this] { Terminal->cancel(); });
     registerResources();
     setupUi(this);
 
@@ -121,7 +125,11 @@ TfMain::~TfMain()
 
 void TfMain::runHandler(Handler handler, QObject* sender)
 {
+    // Input is held off while a call runs; this also stops a click that comes another way.
+    if (busy_->busy() && handler != &TfMain::Timer1Timer)
+        return;
     runGuarded(this, [&] { (this->*handler)(sender); });
+    busy_->handlerEnded();
 }
 
 void TfMain::FormCreate(QObject*)

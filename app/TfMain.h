@@ -8,6 +8,7 @@
 #include "sdk/TerminalSdk.h"
 #include "ui_TfMain.h"
 
+class BusyWindow;
 class QFileDialog;
 class QTimer;
 
@@ -18,7 +19,8 @@ class TfMain : public QWidget, public Ui::TfMain {
     Q_OBJECT
 
 public:
-    // Takes the terminal layer; sets fMain, builds the layout and runs FormCreate.
+    // Takes the terminal layer, whose calls then run off the window's thread; sets fMain,
+    // builds the layout and runs FormCreate.
     explicit TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent = nullptr);
     ~TfMain() override;
 
@@ -65,8 +67,10 @@ public:
 
 private:
     using Handler = void (TfMain::*)(QObject*);
-    // Runs one handler through the error-box guard.
+    // Runs one handler through the error-box guard; while a terminal call runs, only the clock's.
     void runHandler(Handler handler, QObject* sender);
+
+    BusyWindow* busy_ = nullptr;   // the window while a handler waits for a terminal call
 };
 
 // Terminal list file, beside the executable; reach the grid through fMain.

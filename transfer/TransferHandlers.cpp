@@ -23,6 +23,12 @@ void TfMain::bitbtBilgiAktarClick(QObject*)
 {
     Gauge1->SetMaxValue(AttendanceRecordCount);
     Gauge1->SetProgress(0);
-    transferAttendanceLog(*Terminal, CurrentMachineNumber, transferFilePath(edTermFile->text()),
-                          [this] { Gauge1->AddProgress(1); });
+    // The gauge follows the log's download, then starts again and counts the records.
+    TransferProgress progress;
+    progress.downloading = [this](std::uint64_t received, std::uint64_t expected) {
+        Gauge1->SetProgress(downloadedShare(received, expected, Gauge1->MaxValue()));
+    };
+    progress.loadEnded = [this] { Gauge1->SetProgress(0); };
+    progress.recordFetched = [this] { Gauge1->AddProgress(1); };
+    transferAttendanceLog(*Terminal, CurrentMachineNumber, transferFilePath(edTermFile->text()), progress);
 }
