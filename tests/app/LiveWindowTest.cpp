@@ -13,7 +13,7 @@
 #include "app/ProcessState.h"
 #include "terminals/TerminalListFile.h"
 #include "tests/support/SimProcess.h"
-#include "tests/terminals/WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
