@@ -75,7 +75,7 @@ TransferBlock TerminalFetch::formLines()
     progress_.phase = FetchProgress::Phase::Forming;
     TransferBlock block;
     block.reserve(progress_.recordsExpected);
-    AttendanceRecord r;
+    DownloadedRecord r;
     while (terminal_.NextAttendanceRecord(machineNumber_, r.enrollNumber, r.verifyMode, r.state, r.year, r.month,
                                           r.day, r.hour, r.minute, r.second, r.workCode)) {
         try {

@@ -10,7 +10,7 @@ void TransferLine::putPadded(int32_t number, int width)
     size_ = int(writePadNumber(line_ + size_, number, width) - line_);
 }
 
-TransferLine formatTransferLine(int32_t machineNumber, const AttendanceRecord& record)
+TransferLine formatTransferLine(int32_t machineNumber, const DownloadedRecord& record)
 {
     const int32_t enrollNumber = convertIntegerText(std::string_view(record.enrollNumber));
     TransferLine line;
