@@ -14,9 +14,9 @@
 #include "app/JpegImage.h"
 #include "app/ProcessState.h"
 #include "controls/ValueListEditor.h"
+#include "platform/ClockText.h"
 #include "platform/ErrorBox.h"
 #include "platform/LocaleSeparators.h"
-#include "platform/PadNumber.h"
 
 // The resources live in a static library; register them before the layout asks for them.
 // (Outside any namespace: the macro declares the resource function.)
