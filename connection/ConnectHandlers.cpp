@@ -3,6 +3,7 @@
 #include "connection/DeviceSummary.h"
 #include "connection/FailedCallLine.h"
 #include "connection/TerminalConnect.h"
+#include "platform/Cp1254.h"
 #include "terminals/TerminalListGrid.h"
 
 namespace {

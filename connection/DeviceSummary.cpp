@@ -20,11 +20,6 @@ const std::array<QString, 13> StatusItemNames = {
     QStringLiteral("Kalan Kayıt Kapasitesi   "),
 };
 
-QString singleByteText(const std::string& utf8)
-{
-    return fromCp1254(toCp1254(QString::fromStdString(utf8)));
-}
-
 QStringList deviceSummaryLines(TerminalSdk& terminal, int32_t machineNumber, int32_t& attendanceRecordCount)
 {
     QStringList lines;
