@@ -1,8 +1,8 @@
 #include "connection/DeviceSummary.h"
 
-#include "connection/FailedCallLine.h"
 #include "platform/ClockText.h"
 #include "platform/Cp1254.h"
+#include "platform/FailedCallLine.h"
 
 const std::array<QString, 13> StatusItemNames = {
     QString(),
