@@ -97,8 +97,8 @@ void setUpDeviceSettingPickLists(ValueListEditor& editor)
             editor.AppendPickListEntry(list.item, entry);
 }
 
-void trackEditedSettings(ValueListEditor& editor, QByteArray& flags)
+QMetaObject::Connection trackEditedSettings(ValueListEditor& editor, QByteArray& flags)
 {
-    QObject::connect(&editor, &ValueListEditor::valueEdited, &editor,
+    return QObject::connect(&editor, &ValueListEditor::valueEdited, &editor,
                      [&flags](int row) { markSettingPending(flags, row); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QMetaObject>
 
 class ValueListEditor;
 
@@ -10,6 +11,6 @@ void initDeviceSettingsEditor(ValueListEditor& editor);
 // Gives the rows of settings 3, 9 to 17 their pick lists, in that order.
 void setUpDeviceSettingPickLists(ValueListEditor& editor);
 
-// Marks a setting pending in flags whenever the operator changes its value cell.
-// flags must live as long as the editor.
-void trackEditedSettings(ValueListEditor& editor, QByteArray& flags);
+// Marks a setting pending in flags whenever the operator changes its value cell, until the
+// connection it returns is broken. flags must outlive the connection.
+QMetaObject::Connection trackEditedSettings(ValueListEditor& editor, QByteArray& flags);

@@ -5,6 +5,13 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
 
+void TfMain::SetUpDevInfoEditor()
+{
+    initDeviceSettingsEditor(*vleDevInfo);
+    // An item the operator changes becomes pending, to be sent by the next "Ayarları Yükle".
+    devInfoEditTracking_ = trackEditedSettings(*vleDevInfo, PendingSettings);
+}
+
 void TfMain::SetUpDevInfoPickLists()
 {
     setUpDeviceSettingPickLists(*vleDevInfo);

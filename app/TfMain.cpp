@@ -10,10 +10,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "admin/DeviceSettingsEditor.h"
 #include "app/JpegImage.h"
 #include "app/ProcessState.h"
-#include "controls/ValueListEditor.h"
 #include "platform/ClockText.h"
 #include "platform/ErrorBox.h"
 #include "platform/LocaleSeparators.h"
@@ -69,9 +67,7 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
         sgTermList->SetColWidth(col, gridColumnWidths[col]);
     sgTermList->SetDefaultRowHeight(gridRowHeight);
     sgTermList->SetRow(1);   // the first data row is current, the whole row selected
-    initDeviceSettingsEditor(*vleDevInfo);
-    // An item the operator changes becomes pending, to be sent by the next "Ayarları Yükle".
-    trackEditedSettings(*vleDevInfo, PendingSettings);
+    SetUpDevInfoEditor();
 
     QFile logo(QStringLiteral(":/logo.jpg"));
     if (logo.open(QIODevice::ReadOnly))
@@ -114,7 +110,7 @@ TfMain::~TfMain()
 {
     // A settings cell still open in its editor commits as the window goes, after
     // PendingSettings is gone: edits stop counting first.
-    QObject::disconnect(vleDevInfo, &ValueListEditor::valueEdited, nullptr, nullptr);
+    QObject::disconnect(devInfoEditTracking_);
     if (fMain == this)
         fMain = nullptr;
 }

@@ -50,6 +50,7 @@ public:
     void BitBtn6Click(QObject* Sender);
     void BitBtn7Click(QObject* Sender);
     void BitBtn8Click(QObject* Sender);
+    void SetUpDevInfoEditor();        // at construction
     void SetUpDevInfoPickLists();     // FormCreate step 4
     void BitBtn9Click(QObject* Sender);
     void BitBtn10Click(QObject* Sender);
@@ -67,6 +68,8 @@ private:
     using Handler = void (TfMain::*)(QObject*);
     // Runs one handler through the error-box guard.
     void runHandler(Handler handler, QObject* sender);
+
+    QMetaObject::Connection devInfoEditTracking_;   // marks edited settings pending
 };
 
 // Terminal list file, beside the executable; reach the grid through fMain.
