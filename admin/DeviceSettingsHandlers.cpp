@@ -1,7 +1,5 @@
 #include "admin/DeviceSettingsEditor.h"
 #include "admin/DeviceSettingsPasses.h"
-#include "admin/NetSpeed.h"
-#include "admin/TimeOfDay.h"
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
 
@@ -27,24 +25,4 @@ void TfMain::BitBtn10Click(QObject*)
 {
     writePendingSettings(*Terminal, CurrentMachineNumber, *vleDevInfo, PendingSettings,
                          [this](const QString& line) { Memo1->appendPlainText(line); });
-}
-
-QString TfMain::FormatTimeOfDay(int32_t value)
-{
-    return formatTimeOfDay(value);
-}
-
-int32_t TfMain::ParseTimeOfDay(const QString& text)
-{
-    return parseTimeOfDay(text);
-}
-
-QString TfMain::NetSpeedName(int32_t code)
-{
-    return netSpeedName(code);
-}
-
-int32_t TfMain::NetSpeedCode(const QString& text)
-{
-    return netSpeedCode(text);
 }

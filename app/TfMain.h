@@ -54,10 +54,6 @@ public:
     void SetUpDevInfoPickLists();     // FormCreate step 4
     void BitBtn9Click(QObject* Sender);
     void BitBtn10Click(QObject* Sender);
-    static QString FormatTimeOfDay(int32_t value);
-    static int32_t ParseTimeOfDay(const QString& text);
-    static QString NetSpeedName(int32_t code);
-    static int32_t NetSpeedCode(const QString& text);
 
     std::unique_ptr<TerminalSdk> Terminal;   // the terminal layer
     QFileDialog* OpenDlg = nullptr;          // transfer-file chooser

@@ -85,15 +85,4 @@ DecodeResult decodePacket(ByteView bytes, ChecksumCheck check, std::size_t maxSi
     return result;
 }
 
-const char* describe(DecodeStatus status)
-{
-    switch (status) {
-    case DecodeStatus::Ok: return "ok";
-    case DecodeStatus::TooShort: return "packet shorter than its 8-byte header";
-    case DecodeStatus::TooLong: return "packet longer than the accepted limit";
-    case DecodeStatus::BadChecksum: return "packet checksum does not match";
-    }
-    return "unknown decode status";
-}
-
 } // namespace protocol

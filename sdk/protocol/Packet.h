@@ -53,6 +53,4 @@ struct DecodeResult {
 // `bytes`. Lenient accepts any checksum (terminals fold it in different ways).
 DecodeResult decodePacket(ByteView bytes, ChecksumCheck check, std::size_t maxSize = kMaxPacketSize);
 
-const char* describe(DecodeStatus status);
-
 } // namespace protocol
