@@ -11,9 +11,30 @@
 #include "platform/Errors.h"
 #include "platform/DataDir.h"
 
+namespace {
+
+constexpr QString TerminalRow::*Columns[TerminalRow::size()] = {
+    &TerminalRow::number, &TerminalRow::name, &TerminalRow::address, &TerminalRow::port, &TerminalRow::baudRate,
+};
+
+}   // namespace
+
+QString& TerminalRow::operator[](std::size_t column)
+{
+    return this->*Columns[column];
+}
+
+const QString& TerminalRow::operator[](std::size_t column) const
+{
+    return this->*Columns[column];
+}
+
 bool holdsTerminal(const TerminalRow& row)
 {
-    return std::any_of(row.begin(), row.end(), [](const QString& text) { return !text.isEmpty(); });
+    for (std::size_t i = 0; i < row.size(); ++i)
+        if (!row[i].isEmpty())
+            return true;
+    return false;
 }
 
 QString terminalListPath()
