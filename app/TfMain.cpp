@@ -26,8 +26,8 @@ static void registerResources()
 namespace {
 
 // Terminal list grid: a fixed empty column 0, then number, name, address, port, baud rate.
-constexpr int gridColumnWidths[] = {6, 29, 103, 90, 44, 85};
-constexpr int gridRowHeight = 18;
+constexpr int GridColumnWidths[] = {6, 29, 103, 90, 44, 85};
+constexpr int GridRowHeight = 18;
 
 // Labels grow to their caption's width, so a caption wider than its laid-out label is never cut.
 void fitLabelsToText(QWidget& window)
@@ -61,11 +61,11 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    sgTermList->SetColCount(std::size(gridColumnWidths));
+    sgTermList->SetColCount(std::size(GridColumnWidths));
     sgTermList->SetRowCount(2);
     for (int col = 0; col < sgTermList->ColCount(); ++col)
-        sgTermList->SetColWidth(col, gridColumnWidths[col]);
-    sgTermList->SetDefaultRowHeight(gridRowHeight);
+        sgTermList->SetColWidth(col, GridColumnWidths[col]);
+    sgTermList->SetDefaultRowHeight(GridRowHeight);
     sgTermList->SetRow(1);   // the first data row is current, the whole row selected
     SetUpDevInfoEditor();
 

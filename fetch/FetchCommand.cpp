@@ -112,7 +112,7 @@ int runFetchCommand(const QStringList& arguments)
     QString error;
     const auto options = parseFetchArguments(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "yoklama-fetch: %s\n%s", error.toUtf8().constData(), kFetchUsage);
+        std::fprintf(stderr, "yoklama-fetch: %s\n%s", error.toUtf8().constData(), FetchUsage);
         return fetchexit::Unusable;
     }
     std::vector<TerminalRow> rows;

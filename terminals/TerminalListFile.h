@@ -30,8 +30,8 @@ QString terminalListPath();
 // TermList.lst: a flat sequence of 68-byte records, no header. Each record holds five
 // texts in code page 1254, each a length byte followed by a fixed text area of
 // 3, 30, 15, 5 and 10 bytes.
-inline constexpr int terminalRecordSize = 68;
-inline constexpr std::array<int, 5> terminalFieldSizes = {3, 30, 15, 5, 10};
+inline constexpr int TerminalRecordSize = 68;
+inline constexpr std::array<int, 5> TerminalFieldSizes = {3, 30, 15, 5, 10};
 
 // One row per whole record; bytes after the last whole record are ignored. A length byte
 // above its field's size is taken as the field's size, so no byte outside the field is read.

@@ -164,7 +164,7 @@ TEST_F(TerminalListFileTest, GarbageLoadsWhatItsRecordsSay)
     ASSERT_EQ(rows.size(), 2u);
     for (const TerminalRow& r : rows)
         for (size_t i = 0; i < r.size(); ++i)
-            EXPECT_LE(r[i].size(), terminalFieldSizes[i]);
+            EXPECT_LE(r[i].size(), TerminalFieldSizes[i]);
     // The first record's number: length byte 11 is clamped to 3, the bytes 48, 85, 122 follow.
     EXPECT_EQ(rows[0].number, "0Uz");
 }
