@@ -1,4 +1,4 @@
-#include "admin/ClockTextParser.h"
+#include "platform/ClockText.h"
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QMetaObject>
 
 class ValueListEditor;
 
@@ -7,9 +8,9 @@ class ValueListEditor;
 // regular font, and read-only values for the settings the terminal layer cannot write.
 void initDeviceSettingsEditor(ValueListEditor& editor);
 
-// Gives the rows of settings 3, 9 to 17 their pick lists, in that order.
+// Gives the pick-list rows their pick lists, in item order.
 void setUpDeviceSettingPickLists(ValueListEditor& editor);
 
-// Marks a setting pending in flags whenever the operator changes its value cell.
-// flags must live as long as the editor.
-void trackEditedSettings(ValueListEditor& editor, QByteArray& flags);
+// Marks a setting pending in flags whenever the operator changes its value cell, until the
+// connection it returns is broken. flags must outlive the connection.
+QMetaObject::Connection trackEditedSettings(ValueListEditor& editor, QByteArray& flags);

@@ -2,7 +2,7 @@
 
 #include "admin/DeviceSettingValues.h"
 #include "admin/PendingFlags.h"
-#include "connection/FailedCallLine.h"
+#include "platform/FailedCallLine.h"
 #include "controls/ValueListEditor.h"
 #include "sdk/TerminalSdk.h"
 

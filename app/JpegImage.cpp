@@ -8,7 +8,7 @@
 namespace {
 
 // Larger pictures are refused before any pixel memory is taken.
-constexpr uint64_t maxPixels = 64u << 20;
+constexpr uint64_t MaxPixels = 64u << 20;
 
 // libjpeg reports fatal errors through error_exit, which must not return: jump back to the
 // decode step, which gives up on the picture.
@@ -37,7 +37,7 @@ bool decodeInto(jpeg_decompress_struct& info, ErrorTrap& trap, const QByteArray&
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
     info.out_color_space = JCS_RGB;
-    if (uint64_t(info.image_width) * info.image_height > maxPixels)
+    if (uint64_t(info.image_width) * info.image_height > MaxPixels)
         return false;
     jpeg_start_decompress(&info);
     if (info.output_components != 3)

@@ -10,15 +10,13 @@
 #include <algorithm>
 #include <iterator>
 
-#include "admin/DeviceSettingsEditor.h"
 #include "app/BackgroundTerminal.h"
 #include "app/BusyWindow.h"
 #include "app/JpegImage.h"
 #include "app/ProcessState.h"
-#include "controls/ValueListEditor.h"
+#include "platform/ClockText.h"
 #include "platform/ErrorBox.h"
 #include "platform/LocaleSeparators.h"
-#include "platform/PadNumber.h"
 
 // The resources live in a static library; register them before the layout asks for them.
 // (Outside any namespace: the macro declares the resource function.)
@@ -30,8 +28,8 @@ static void registerResources()
 namespace {
 
 // Terminal list grid: a fixed empty column 0, then number, name, address, port, baud rate.
-constexpr int gridColumnWidths[] = {6, 29, 103, 90, 44, 85};
-constexpr int gridRowHeight = 18;
+constexpr int GridColumnWidths[] = {6, 29, 103, 90, 44, 85};
+constexpr int GridRowHeight = 18;
 
 // Labels grow to their caption's width, so a caption wider than its laid-out label is never cut.
 void fitLabelsToText(QWidget& window)
@@ -67,15 +65,13 @@ TfMain::TfMain(std::unique_ptr<TerminalSdk> terminal, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    sgTermList->SetColCount(std::size(gridColumnWidths));
+    sgTermList->SetColCount(std::size(GridColumnWidths));
     sgTermList->SetRowCount(2);
     for (int col = 0; col < sgTermList->ColCount(); ++col)
-        sgTermList->SetColWidth(col, gridColumnWidths[col]);
-    sgTermList->SetDefaultRowHeight(gridRowHeight);
+        sgTermList->SetColWidth(col, GridColumnWidths[col]);
+    sgTermList->SetDefaultRowHeight(GridRowHeight);
     sgTermList->SetRow(1);   // the first data row is current, the whole row selected
-    initDeviceSettingsEditor(*vleDevInfo);
-    // An item the operator changes becomes pending, to be sent by the next "Ayarları Yükle".
-    trackEditedSettings(*vleDevInfo, PendingSettings);
+    SetUpDevInfoEditor();
 
     QFile logo(QStringLiteral(":/logo.jpg"));
     if (logo.open(QIODevice::ReadOnly))
@@ -118,7 +114,7 @@ TfMain::~TfMain()
 {
     // A settings cell still open in its editor commits as the window goes, after
     // PendingSettings is gone: edits stop counting first.
-    QObject::disconnect(vleDevInfo, &ValueListEditor::valueEdited, nullptr, nullptr);
+    QObject::disconnect(devInfoEditTracking_);
     if (fMain == this)
         fMain = nullptr;
 }

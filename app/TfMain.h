@@ -52,13 +52,10 @@ public:
     void BitBtn6Click(QObject* Sender);
     void BitBtn7Click(QObject* Sender);
     void BitBtn8Click(QObject* Sender);
+    void SetUpDevInfoEditor();        // at construction
     void SetUpDevInfoPickLists();     // FormCreate step 4
     void BitBtn9Click(QObject* Sender);
     void BitBtn10Click(QObject* Sender);
-    static QString FormatTimeOfDay(int32_t value);
-    static int32_t ParseTimeOfDay(const QString& text);
-    static QString NetSpeedName(int32_t code);
-    static int32_t NetSpeedCode(const QString& text);
 
     std::unique_ptr<TerminalSdk> Terminal;   // the terminal layer
     QFileDialog* OpenDlg = nullptr;          // transfer-file chooser
@@ -71,6 +68,7 @@ private:
     void runHandler(Handler handler, QObject* sender);
 
     BusyWindow* busy_ = nullptr;   // the window while a handler waits for a terminal call
+    QMetaObject::Connection devInfoEditTracking_;   // marks edited settings pending
 };
 
 // Terminal list file, beside the executable; reach the grid through fMain.

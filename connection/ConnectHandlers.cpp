@@ -1,8 +1,9 @@
 #include "app/ProcessState.h"
 #include "app/TfMain.h"
 #include "connection/DeviceSummary.h"
-#include "connection/FailedCallLine.h"
 #include "connection/TerminalConnect.h"
+#include "platform/Cp1254.h"
+#include "platform/FailedCallLine.h"
 #include "terminals/TerminalListGrid.h"
 
 namespace {

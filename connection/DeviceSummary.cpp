@@ -1,8 +1,8 @@
 #include "connection/DeviceSummary.h"
 
-#include "connection/FailedCallLine.h"
+#include "platform/ClockText.h"
 #include "platform/Cp1254.h"
-#include "platform/PadNumber.h"
+#include "platform/FailedCallLine.h"
 
 const std::array<QString, 13> StatusItemNames = {
     QString(),
@@ -19,11 +19,6 @@ const std::array<QString, 13> StatusItemNames = {
     QStringLiteral("Kalan Kullanıcı Kapasitesi"),
     QStringLiteral("Kalan Kayıt Kapasitesi   "),
 };
-
-QString singleByteText(const std::string& utf8)
-{
-    return fromCp1254(toCp1254(QString::fromStdString(utf8)));
-}
 
 QStringList deviceSummaryLines(TerminalSdk& terminal, int32_t machineNumber, int32_t& attendanceRecordCount)
 {

@@ -3,16 +3,11 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "sdk/TerminalSdk.h"
 
 // Names of the device status items 1 to 12 (index 0 unused), padded for the summary.
 extern const std::array<QString, 13> StatusItemNames;
-
-// Text from the terminal layer (UTF-8) as single-byte text: what code page 1254 can hold,
-// "?" for any other character.
-QString singleByteText(const std::string& utf8);
 
 // The device summary lines: MAC address, firmware, serial number, terminal type, clock and
 // the twelve status items (a failed item gives its error line). When item 6 is read,

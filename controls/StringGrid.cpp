@@ -10,9 +10,9 @@
 namespace {
 
 // A new grid's size, column width and row height, until the owner sets its own.
-constexpr int defaultCount = 5;
-constexpr int defaultColWidth = 64;
-constexpr int defaultRowHeight = 24;
+constexpr int NewGridCount = 5;
+constexpr int NewGridColWidth = 64;
+constexpr int NewGridRowHeight = 24;
 
 } // namespace
 
@@ -52,11 +52,11 @@ StringGrid::StringGrid(QWidget* parent)
             setHorizontalHeaderItem(col, new QTableWidgetItem);
     });
 
-    horizontalHeader()->setDefaultSectionSize(defaultColWidth);
-    SetColWidth(0, defaultColWidth);
-    SetDefaultRowHeight(defaultRowHeight);
-    SetColCount(defaultCount);
-    SetRowCount(defaultCount);
+    horizontalHeader()->setDefaultSectionSize(NewGridColWidth);
+    SetColWidth(0, NewGridColWidth);
+    SetDefaultRowHeight(NewGridRowHeight);
+    SetColCount(NewGridCount);
+    SetRowCount(NewGridCount);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StringGrid::keepCurrentRowSelected);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &StringGrid::keepCurrentRowSelected);

@@ -39,13 +39,13 @@ std::vector<TerminalRow> selectedRows(const FetchOptions& options)
         return rows;
     for (const std::int32_t number : options.terminals) {
         const bool listed = std::any_of(rows.begin(), rows.end(), [&](const TerminalRow& row) {
-            return parseIntegerText(QStringView(row[0])) == number;
+            return parseIntegerText(QStringView(row.number)) == number;
         });
         if (!listed)
             unusable(QString("%1 holds no terminal numbered %2").arg(options.listPath).arg(number));
     }
     std::erase_if(rows, [&](const TerminalRow& row) {
-        const auto number = parseIntegerText(QStringView(row[0]));
+        const auto number = parseIntegerText(QStringView(row.number));
         return !number || std::find(options.terminals.begin(), options.terminals.end(), *number)
                               == options.terminals.end();
     });
@@ -112,7 +112,7 @@ int runFetchCommand(const QStringList& arguments)
     QString error;
     const auto options = parseFetchArguments(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "yoklama-fetch: %s\n%s", error.toUtf8().constData(), kFetchUsage);
+        std::fprintf(stderr, "yoklama-fetch: %s\n%s", error.toUtf8().constData(), FetchUsage);
         return fetchexit::Unusable;
     }
     std::vector<TerminalRow> rows;

@@ -7,7 +7,7 @@
 #include "terminals/TerminalListFile.h"
 #include "transfer/TransferFileSetting.h"
 
-const char* const kFetchUsage =
+const char* const FetchUsage =
     "usage: yoklama-fetch [--list FILE] [--out FILE] [--terminal NO]... [--parallel N]\n"
     "                     [--new-only] [--sync-clock] [--timeout SECONDS] [--quiet]\n";
 

@@ -24,4 +24,4 @@ struct FetchOptions {
 // nothing and sets error to a line that names it.
 std::optional<FetchOptions> parseFetchArguments(const QStringList& arguments, QString& error);
 
-extern const char* const kFetchUsage;
+extern const char* const FetchUsage;

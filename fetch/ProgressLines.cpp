@@ -53,7 +53,7 @@ void ProgressLines::draw(const FetchRun& run)
         if (phase.isEmpty())
             continue;
         const TerminalRow& row = run.row(i);
-        const QString line = QString("%1 %2  %3  %4").arg(row[0], row[1], rowAddress(row), phase);
+        const QString line = QString("%1 %2  %3  %4").arg(row.number, row.name, rowAddress(row), phase);
         std::fprintf(out_, "%s\n", line.toUtf8().constData());
         ++drawn_;
     }

@@ -47,7 +47,7 @@ QString summaryTable(const FetchRun& run, bool onlyFailures)
         for (std::size_t c = 0; c < cells.size(); ++c)
             width[c] = std::max(width[c], cells[c].size());
     // Numbers stand to the right; the result, last, is not padded.
-    constexpr std::array<bool, 6> rightAligned = {false, false, false, true, true, false};
+    constexpr std::array<bool, 6> RightAligned = {false, false, false, true, true, false};
     QString table;
     for (const Cells& cells : rows) {
         QStringList line;
@@ -55,7 +55,7 @@ QString summaryTable(const FetchRun& run, bool onlyFailures)
             if (c + 1 == cells.size())
                 line << cells[c];
             else
-                line << (rightAligned[c] ? cells[c].rightJustified(width[c]) : cells[c].leftJustified(width[c]));
+                line << (RightAligned[c] ? cells[c].rightJustified(width[c]) : cells[c].leftJustified(width[c]));
         }
         table += line.join("  ") + '\n';
     }

@@ -22,9 +22,9 @@ void TerminalFetch::addFailedCall(const char* operation)
 
 bool TerminalFetch::load()
 {
-    const auto machineNumber = parseIntegerText(QStringView(row_[0]));
+    const auto machineNumber = parseIntegerText(QStringView(row_.number));
     if (!machineNumber) {
-        problems_.push_back("the row's No '" + row_[0].toStdString() + "' is not a valid integer value");
+        problems_.push_back("the row's No '" + row_.number.toStdString() + "' is not a valid integer value");
         return false;
     }
     machineNumber_ = *machineNumber;
@@ -75,7 +75,7 @@ TransferBlock TerminalFetch::formLines()
     progress_.phase = FetchProgress::Phase::Forming;
     TransferBlock block;
     block.reserve(progress_.recordsExpected);
-    AttendanceRecord r;
+    DownloadedRecord r;
     while (terminal_.NextAttendanceRecord(machineNumber_, r.enrollNumber, r.verifyMode, r.state, r.year, r.month,
                                           r.day, r.hour, r.minute, r.second, r.workCode)) {
         try {

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             if (packet.size() > 4096)
                 std::abort();
-            handedOut += kStreamPrefixSize + packet.size();
+            handedOut += StreamPrefixSize + packet.size();
             decodePacket(packet, ChecksumCheck::Strict);
         }
     }

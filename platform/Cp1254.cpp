@@ -91,3 +91,8 @@ QString fromCp1254(const QByteArray& bytes)
     wide.resize(wide.size() - outLeft / sizeof(wchar_t));
     return QString::fromStdWString(wide);
 }
+
+QString singleByteText(const std::string& utf8)
+{
+    return fromCp1254(toCp1254(QString::fromStdString(utf8)));
+}

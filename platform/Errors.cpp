@@ -12,7 +12,7 @@ struct ErrnoText {
 
 // The error box's texts for file errors, keyed by errno value. A missing directory on the
 // way to a file gives ENOENT, so it reads "File not found" like a missing file.
-constexpr ErrnoText errnoTexts[] = {
+constexpr ErrnoText ErrnoTexts[] = {
     {ENOENT, "File not found"},
     {ENOTDIR, "Path not found"},
     {EMFILE, "Too many open files"},
@@ -38,7 +38,7 @@ std::string formatted(const char* pattern, long long a, long long b = 0)
 
 std::string fileErrorText(int errnoValue)
 {
-    for (const ErrnoText& entry : errnoTexts)
+    for (const ErrnoText& entry : ErrnoTexts)
         if (entry.errnoValue == errnoValue)
             return entry.text;
     return formatted("I/O error %lld", errnoValue);

@@ -21,9 +21,3 @@ QString PadNumber(int32_t number, int width)
     text.resize(size_t(writePadNumber(text.data(), number, width) - text.data()));
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
-
-QString formatClockText(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, QChar separator)
-{
-    return QString::number(year) + u'.' + PadNumber(month, 2) + u'.' + PadNumber(day, 2) + u' ' + PadNumber(hour, 2)
-           + separator + PadNumber(minute, 2);
-}

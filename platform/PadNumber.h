@@ -1,5 +1,4 @@
 #pragma once
-#include <QChar>
 #include <QString>
 #include <cstdint>
 
@@ -10,6 +9,3 @@ QString PadNumber(int32_t number, int width);
 // The same text written as bytes at out, which must have room for max(width, 11) bytes;
 // returns the end of what was written. For hot paths that form millions of lines.
 char* writePadNumber(char* out, int32_t number, int width);
-
-// Clock text "yyyy.mm.dd hh<separator>mm": the year in plain decimal, the rest two digits wide.
-QString formatClockText(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, QChar separator);

@@ -24,10 +24,10 @@ std::chrono::milliseconds silenceOf(const TerminalSession& session)
 // than its bytes do; huge pages take one every 2 MiB. Only advice: the kernel may decline.
 void adviseHugePages(const protocol::Bytes& buffer)
 {
-    constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
+    constexpr std::uintptr_t HugePage = 2 * 1024 * 1024;
     const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (start + buffer.capacity()) & ~(kHugePage - 1);
+    const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t last = (start + buffer.capacity()) & ~(HugePage - 1);
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
@@ -79,7 +79,7 @@ BulkEnd receiveBulk(TerminalSession& session, std::uint16_t replyId, std::option
         switch (packet->command) {
         case cmd::PrepareData: {
             const auto announced = protocol::parsePrepareData(packet->data);
-            if (!announced || *announced > kMaxTableSize || (size && *announced != *size))
+            if (!announced || *announced > MaxTableSize || (size && *announced != *size))
                 throw TerminalFailure{sdkerror::MalformedReply};
             if (!asked)
                 watch.expect(*announced);

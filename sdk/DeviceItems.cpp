@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::array<std::size_t, 12> kStatusFields = {
+constexpr std::array<std::size_t, 12> StatusFields = {
     protocol::FreeAdmins,                 // 1
     protocol::FreeUsers,                  // 2
     protocol::FreeFingerprints,           // 3
@@ -27,22 +27,22 @@ constexpr std::array<std::size_t, 12> kStatusFields = {
 using Kind = DeviceSetting::Kind;
 
 // Pick-list positions 0-6 of the serial line's rate; a position beyond is no rate at all.
-constexpr std::int32_t kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 115200};
+constexpr std::int32_t BaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 115200};
 // The terminals' language codes by pick-list position: only English (97) is known; the
 // other languages of the list cannot be asked for.
-constexpr std::int32_t kLanguageCodes[] = {97};
+constexpr std::int32_t LanguageCodes[] = {97};
 
 // Indexed by item - 1.
-constexpr std::array<DeviceSetting, 35> kSettings = {{
+constexpr std::array<DeviceSetting, 35> DeviceSettings = {{
     {Kind::Missing},                     // 1 maximum administrators
     {Kind::Option, "DeviceID"},          // 2
-    {Kind::Option, "Language", 0, kLanguageCodes, sdkerror::NotSupported},  // 3
+    {Kind::Option, "Language", 0, LanguageCodes, sdkerror::NotSupported},  // 3
     {Kind::Option, "IdleMinute"},        // 4
     {Kind::Option, "LockOn"},            // 5
     {Kind::Option, "AlarmAttLog"},       // 6
     {Kind::Option, "AlarmOpLog"},        // 7
     {Kind::Option, "AlarmReRec"},        // 8
-    {Kind::Option, "RS232BaudRate", 0, kBaudRates, sdkerror::InvalidArgument},  // 9
+    {Kind::Option, "RS232BaudRate", 0, BaudRates, sdkerror::InvalidArgument},  // 9
     {Kind::Fixed, nullptr, 0},           // 10 parity
     {Kind::Fixed, nullptr, 0},           // 11 stop bits
     {Kind::Fixed, nullptr, 1},           // 12 date separator
@@ -75,16 +75,16 @@ constexpr std::array<DeviceSetting, 35> kSettings = {{
 
 std::optional<std::size_t> freeSizesFieldOfStatusItem(std::int32_t item)
 {
-    if (item < 1 || item > std::int32_t(kStatusFields.size()))
+    if (item < 1 || item > std::int32_t(StatusFields.size()))
         return std::nullopt;
-    return kStatusFields[std::size_t(item - 1)];
+    return StatusFields[std::size_t(item - 1)];
 }
 
 std::optional<DeviceSetting> deviceSetting(std::int32_t item)
 {
-    if (item < 1 || item > std::int32_t(kSettings.size()))
+    if (item < 1 || item > std::int32_t(DeviceSettings.size()))
         return std::nullopt;
-    return kSettings[std::size_t(item - 1)];
+    return DeviceSettings[std::size_t(item - 1)];
 }
 
 std::optional<std::int32_t> storedValue(const DeviceSetting& setting, std::int32_t value)

@@ -5,7 +5,7 @@
 namespace {
 
 // The least a live download gains in one window.
-constexpr std::size_t kLeastProgress = 1024;
+constexpr std::size_t LeastProgress = 1024;
 
 } // namespace
 
@@ -23,7 +23,7 @@ void DownloadWatch::expect(std::uint64_t bytes)
 void DownloadWatch::received(std::size_t arrived, std::uint64_t kept)
 {
     gainedInWindow_ += arrived;
-    if (gainedInWindow_ >= kLeastProgress) {
+    if (gainedInWindow_ >= LeastProgress) {
         gainedInWindow_ = 0;
         stalledAt_ = Deadline(window_);
     }

@@ -7,7 +7,7 @@
 namespace {
 
 // The legacy read cannot ask for the part that went missing, only for all of it again.
-constexpr int kAttempts = 3;
+constexpr int Attempts = 3;
 
 } // namespace
 
@@ -19,7 +19,7 @@ protocol::Bytes readLegacyLog(TerminalSession& session, DownloadWatch& watch)
         if (receiveBulk(session, replyId, std::nullopt, table, watch) == BulkEnd::Complete)
             return table;
         table.clear();
-        if (attempt == kAttempts)
+        if (attempt == Attempts)
             throw TerminalFailure{sdkerror::Timeout};
     }
 }

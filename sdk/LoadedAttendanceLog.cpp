@@ -1,7 +1,7 @@
 #include "sdk/LoadedAttendanceLog.h"
 
 namespace {
-constexpr std::size_t kTotalFieldSize = 4;  // u32 byte total before the records (§12.1)
+constexpr std::size_t TotalFieldSize = 4;  // u32 byte total before the records (§12.1)
 }
 
 std::optional<LoadedAttendanceLog> LoadedAttendanceLog::fromTable(protocol::Bytes table,
@@ -19,7 +19,7 @@ std::optional<LoadedAttendanceLog> LoadedAttendanceLog::fromTable(protocol::Byte
 
 protocol::ByteView LoadedAttendanceLog::records() const
 {
-    return protocol::ByteView(table_).subspan(kTotalFieldSize, recordBytes_);
+    return protocol::ByteView(table_).subspan(TotalFieldSize, recordBytes_);
 }
 
 std::optional<protocol::AttendanceRecord> LoadedAttendanceLog::next()

@@ -12,9 +12,9 @@ namespace cmd = protocol::cmd;
 namespace {
 
 // After a loss the range is halved, down to this size, and grows back as ranges arrive whole.
-constexpr std::uint32_t kSmallestRange = 1024;
+constexpr std::uint32_t SmallestRange = 1024;
 // Losses without a whole range in between before the transfer is given up.
-constexpr int kLossesInARow = 16;
+constexpr int LossesInARow = 16;
 
 // One CMD_DATA_RDY range at a time, each answered in full before the next is asked for:
 // a terminal's single command loop may drop or mix requests that overlap.
@@ -34,9 +34,9 @@ void readRanges(TerminalSession& session, std::uint32_t total, protocol::Bytes& 
             continue;
         }
         table.resize(offset);
-        if (++losses == kLossesInARow)
+        if (++losses == LossesInARow)
             throw TerminalFailure{sdkerror::Timeout};
-        rangeSize = std::max(std::min(kSmallestRange, largest), size / 2);
+        rangeSize = std::max(std::min(SmallestRange, largest), size / 2);
     }
 }
 
@@ -68,7 +68,7 @@ std::optional<protocol::Bytes> readStagedTable(TerminalSession& session, protoco
     if (reply.command == cmd::AckError || reply.command == cmd::AckUnknown)
         return std::nullopt;
     const auto size = protocol::parseDataStat(acceptedData(std::move(reply)));
-    if (!size || *size > kMaxTableSize)
+    if (!size || *size > MaxTableSize)
         throw TerminalFailure{sdkerror::MalformedReply};
     watch.expect(*size);
     protocol::Bytes table;

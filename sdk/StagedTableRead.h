@@ -9,7 +9,7 @@
 // either with the table itself or with its size, which is then read in ranges. The bytes
 // come back as the terminal holds them (for a log: u32 total, then the records). Nothing
 // when the terminal refuses to stage tables (ACK_ERROR, ACK_UNKNOWN), as older ones do.
-// Throws TerminalFailure; -4 for a table larger than kMaxTableSize.
+// Throws TerminalFailure; -4 for a table larger than MaxTableSize.
 std::optional<protocol::Bytes> readStagedTable(TerminalSession& session, protocol::ByteView selector,
                                                DownloadWatch& watch);
 

@@ -9,7 +9,7 @@ using namespace protocol;
 
 std::size_t PendingOutput::framedSize(std::size_t dataSize) const
 {
-    return (framing_ == Framing::Stream ? kStreamPrefixSize : 0) + kHeaderSize + dataSize;
+    return (framing_ == Framing::Stream ? StreamPrefixSize : 0) + HeaderSize + dataSize;
 }
 
 std::size_t PendingOutput::sizeOf(const TerminalResponse& response) const
@@ -73,15 +73,15 @@ OutgoingPacket PendingOutput::build(Entry& entry)
         out.body = run.pieceAt(entry.piece);
     }
     if (framing_ == Framing::Stream) {
-        std::memcpy(out.head.data(), kStreamMagic, sizeof kStreamMagic);
-        writeU32(out.head.data() + 4, std::uint32_t(kHeaderSize + out.body.size()));
-        out.headSize = kStreamPrefixSize;
+        std::memcpy(out.head.data(), StreamMagic, sizeof StreamMagic);
+        writeU32(out.head.data() + 4, std::uint32_t(HeaderSize + out.body.size()));
+        out.headSize = StreamPrefixSize;
     }
     const auto header = packetHeader(command, sessionId, replyId, out.body);
     std::copy(header.begin(), header.end(), out.head.begin() + std::ptrdiff_t(out.headSize));
     if (faults_->corruptChecksumEvery && ++faults_->packetsMade % faults_->corruptChecksumEvery == 0)
         out.head[out.headSize + 2] ^= 0xFF;
-    out.headSize += kHeaderSize;
+    out.headSize += HeaderSize;
     out.sendSize = out.size();
     out.to = entry.to;
 

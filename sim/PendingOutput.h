@@ -23,7 +23,7 @@ enum class Framing { Stream, Datagram };
 // One packet ready to go out: its stream prefix (if any) and header, then its data where
 // it lies.
 struct OutgoingPacket {
-    std::array<std::uint8_t, protocol::kStreamPrefixSize + protocol::kHeaderSize> head{};
+    std::array<std::uint8_t, protocol::StreamPrefixSize + protocol::HeaderSize> head{};
     std::size_t headSize = 0;
     protocol::ByteView body;
     // How much of head + body to send: less when --close-after-bulk-bytes cuts the reply

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-const char* const kSimUsage =
+const char* const SimUsage =
     "usage: yoklama-sim [--host 127.0.0.1] [--port 4370] [--tcp-only | --udp-only]\n"
     "                   [--serial-link PATH] [--state FILE] [--records N] [--seed S]\n"
     "                   [--record-form 40|16|8] [--legacy-log] [--restart-seconds N]\n"

@@ -38,4 +38,4 @@ struct SimConfig {
 // `error` to a line naming it.
 std::optional<SimConfig> parseSimArguments(const std::vector<std::string>& args, std::string& error);
 
-extern const char* const kSimUsage;
+extern const char* const SimUsage;

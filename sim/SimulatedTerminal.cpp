@@ -15,7 +15,7 @@ using Then = TerminalResponse::Then;
 namespace {
 
 // Largest CMD_DATA body on a datagram link, and in the legacy read on any link.
-constexpr std::size_t kDatagramDataLimit = 1024;
+constexpr std::size_t DatagramDataLimit = 1024;
 
 Packet replyTo(const ClientSession& session, const Packet& request, std::uint16_t code, Bytes data = {})
 {
@@ -253,7 +253,7 @@ TerminalResponse SimulatedTerminal::answer(ClientSession& session, const Packet&
         return single(replyTo(session, request, cmd::AckOk));
     case cmd::AttLogRrq:
         // The legacy read ends with its last CMD_DATA: no ACK_OK follows.
-        return bulkReply(session, request, state_.records, 0, state_.records.bytes().size(), kDatagramDataLimit);
+        return bulkReply(session, request, state_.records, 0, state_.records.bytes().size(), DatagramDataLimit);
     default:
         return single(replyTo(session, request, cmd::AckUnknown));
     }
@@ -266,7 +266,7 @@ TerminalResponse SimulatedTerminal::readRange(ClientSession& session, const Pack
     if (!session.tableStaged || !range || range->offset > dataset.size()
         || range->size > dataset.size() - range->offset)
         return single(replyTo(session, request, cmd::AckError));
-    const std::size_t chunk = link == LinkKind::Datagram ? kDatagramDataLimit : std::max<std::size_t>(range->size, 1);
+    const std::size_t chunk = link == LinkKind::Datagram ? DatagramDataLimit : std::max<std::size_t>(range->size, 1);
     TerminalResponse response = bulkReply(session, request, state_.records, range->offset, range->size, chunk);
     response.parts.push_back(replyTo(session, request, cmd::AckOk));
     return response;

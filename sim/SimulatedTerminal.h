@@ -35,8 +35,6 @@ public:
 
     TerminalResponse handle(ClientSession& session, const protocol::Packet& request, LinkKind link);
 
-    bool poweredOff() const { return poweredOff_; }
-
     using Clock = std::chrono::steady_clock;
     // When a CMD_DISABLEDEVICE with a timeout runs out, if one is pending.
     std::optional<Clock::time_point> autoEnableAt() const { return autoEnableAt_; }

@@ -15,7 +15,7 @@ using nlohmann::json;
 namespace {
 
 // Names of the counters in the file, with their fields.
-const std::pair<const char*, std::int32_t DeviceCounts::*> kCountFields[] = {
+const std::pair<const char*, std::int32_t DeviceCounts::*> CountFields[] = {
     {"users", &DeviceCounts::users},
     {"admins", &DeviceCounts::admins},
     {"fingerprints", &DeviceCounts::fingerprints},
@@ -28,14 +28,14 @@ const std::pair<const char*, std::int32_t DeviceCounts::*> kCountFields[] = {
     {"faceCapacity", &DeviceCounts::faceCapacity},
 };
 
-const char* const kTopLevelKeys[] = {"firmwareVersion", "identity", "options", "counts", "clockOffsetSeconds",
+const char* const TopLevelKeys[] = {"firmwareVersion", "identity", "options", "counts", "clockOffsetSeconds",
                                      "enabled", "records", "commands"};
-const char* const kRecordKeys[] = {"user", "verify", "state", "time", "workcode"};
+const char* const RecordKeys[] = {"user", "verify", "state", "time", "workcode"};
 
 // The terminal clock is host time plus the offset; its calendar spans only 2000-2099, so a
 // century either way is every offset that can mean something, and host time plus it never
 // overflows.
-constexpr std::int64_t kMaxClockOffsetSeconds = 4'000'000'000;
+constexpr std::int64_t MaxClockOffsetSeconds = 4'000'000'000;
 
 [[noreturn]] void refuse(const std::string& what)
 {
@@ -96,7 +96,7 @@ void applyCounts(TerminalState& state, const json& counts)
 {
     for (const auto& [name, value] : object(counts, "counts").items()) {
         bool known = false;
-        for (const auto& [countName, field] : kCountFields) {
+        for (const auto& [countName, field] : CountFields) {
             if (name == countName) {
                 state.counts.*field = std::int32_t(wholeNumber(value, "counts." + name, 0, INT32_MAX));
                 known = true;
@@ -139,7 +139,7 @@ protocol::AttendanceRecord loadRecord(const json& r, std::size_t index, protocol
 
     json unknown = json::object();
     for (const auto& [key, value] : r.items())
-        if (!isOneOf(key, kRecordKeys))
+        if (!isOneOf(key, RecordKeys))
             unknown[key] = value;
     if (!unknown.empty())
         extras[index] = std::move(unknown);
@@ -177,7 +177,7 @@ void applyStateJson(TerminalState& state, const json& file)
     if (!file.is_object())
         refuse("the state file does not hold a JSON object");
     for (const auto& [key, value] : file.items())
-        if (!isOneOf(key, kTopLevelKeys))
+        if (!isOneOf(key, TopLevelKeys))
             state.unknownKeys[key] = value;
     if (file.contains("firmwareVersion"))
         state.firmwareVersion = text(file.at("firmwareVersion"), "firmwareVersion");
@@ -189,7 +189,7 @@ void applyStateJson(TerminalState& state, const json& file)
         applyCounts(state, file.at("counts"));
     if (file.contains("clockOffsetSeconds"))
         state.clockOffsetSeconds = wholeNumber(file.at("clockOffsetSeconds"), "clockOffsetSeconds",
-                                               -kMaxClockOffsetSeconds, kMaxClockOffsetSeconds);
+                                               -MaxClockOffsetSeconds, MaxClockOffsetSeconds);
     if (file.contains("enabled")) {
         if (!file.at("enabled").is_boolean())
             refuse("enabled: " + file.at("enabled").dump() + " is not true or false");
@@ -231,7 +231,7 @@ bool readStateFile(const std::string& path, TerminalState& state, std::string& e
 StateSnapshot snapshotOf(const TerminalState& state)
 {
     json counts = state.unknownKeys.value("counts", json::object());
-    for (const auto& [name, field] : kCountFields)
+    for (const auto& [name, field] : CountFields)
         counts[name] = state.counts.*field;
     json document = state.unknownKeys;
     document.update({

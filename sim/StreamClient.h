@@ -23,12 +23,12 @@ struct StreamClient {
 
     // Whether to take more requests: while its replies pile up unread, a client's requests
     // wait in the socket, and its sending stalls (back-pressure).
-    bool takesRequests() const { return !ending && out.pendingBytes() < kMaxPendingOutput; }
+    bool takesRequests() const { return !ending && out.pendingBytes() < MaxPendingOutput; }
     bool wantsInput() const { return takesRequests() && !readEnded; }
 
     int fd = -1;
     bool socket = true;  // false: the serial line's pseudo-terminal
-    protocol::StreamReassembler incoming{kMaxRequestSize};
+    protocol::StreamReassembler incoming{MaxRequestSize};
     ClientSession session;
     PendingOutput out;
     Clock::time_point lastProgress;  // last byte read or written

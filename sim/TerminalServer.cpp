@@ -29,14 +29,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Clients served at once: kMaxClients, or fewer when the descriptor limit is lower.
+// Clients served at once: MaxClients, or fewer when the descriptor limit is lower.
 std::size_t clientLimit()
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return kMaxClients;
-    const long long usable = static_cast<long long>(limit.rlim_cur) - kSpareDescriptors;
-    return std::size_t(std::clamp<long long>(usable, 1, kMaxClients));
+        return MaxClients;
+    const long long usable = static_cast<long long>(limit.rlim_cur) - SpareDescriptors;
+    return std::size_t(std::clamp<long long>(usable, 1, MaxClients));
 }
 
 short eventsFor(const StreamClient& client, Clock::time_point now)
@@ -84,7 +84,7 @@ struct TerminalServer::Impl {
                 // Out of descriptors or memory: waiting in the backlog, the connection stays
                 // readable, so polling it again at once would spin.
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                    acceptPausedUntil = now + kAcceptRetry;
+                    acceptPausedUntil = now + AcceptRetry;
                 return;
             }
             const int on = 1;
@@ -228,7 +228,7 @@ struct TerminalServer::Impl {
     // interval. Replies already due wait for writability, not for a timer.
     int pollTimeoutMs(Clock::time_point now) const
     {
-        Clock::time_point wake = now + kHousekeepingInterval;
+        Clock::time_point wake = now + HousekeepingInterval;
         auto consider = [&](std::optional<Clock::time_point> at) {
             if (at && *at > now && *at < wake)
                 wake = *at;

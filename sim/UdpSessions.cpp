@@ -32,7 +32,7 @@ bool UdpSessions::receive(Clock::time_point now, bool refusing)
 
 UdpSessions::Session& UdpSessions::open(const Key& key, Clock::time_point now)
 {
-    if (sessions_.size() >= kMaxUdpPeers) {
+    if (sessions_.size() >= MaxUdpPeers) {
         auto oldest = sessions_.begin();
         for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
             if (it->second->lastHeard < oldest->second->lastHeard)
@@ -54,7 +54,7 @@ bool UdpSessions::onDatagram(const sockaddr_in& from, ByteView bytes, Clock::tim
     if (found == sessions_.end() && request.command != cmd::Connect) {
         // Outside a session the terminal only refuses, with a packet no larger than the
         // request; too many refusals in the queue and the rest go unanswered.
-        if (strangers_.pendingBytes() < kMaxPendingOutput) {
+        if (strangers_.pendingBytes() < MaxPendingOutput) {
             ClientSession none;
             strangers_.push(terminal_.handle(none, request, LinkKind::Datagram), releaseAt, from);
         }
@@ -64,10 +64,10 @@ bool UdpSessions::onDatagram(const sockaddr_in& from, ByteView bytes, Clock::tim
     session.lastHeard = now;
     // While its replies pile up (or after its goodbye), the client's requests are dropped:
     // it will ask again.
-    if (session.ending || session.out.pendingBytes() >= kMaxPendingOutput)
+    if (session.ending || session.out.pendingBytes() >= MaxPendingOutput)
         return false;
     const auto asked = std::make_pair(request.command, request.replyId);
-    if (session.lastRequest == asked && session.lastReply && now - session.lastReplyAt < kUdpRetryWindow) {
+    if (session.lastRequest == asked && session.lastReply && now - session.lastReplyAt < UdpRetryWindow) {
         session.out.push(*session.lastReply, releaseAt, from);
         return false;
     }

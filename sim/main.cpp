@@ -47,11 +47,11 @@ int main(int argc, char** argv)
     std::string error;
     auto config = parseSimArguments(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!config) {
-        std::cerr << "yoklama-sim: " << error << '\n' << kSimUsage;
+        std::cerr << "yoklama-sim: " << error << '\n' << SimUsage;
         return 2;
     }
     if (config->help) {
-        std::cout << kSimUsage;
+        std::cout << SimUsage;
         return 0;
     }
     // A state file reached through a link is written where the link points, not over it.

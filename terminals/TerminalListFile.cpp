@@ -11,9 +11,30 @@
 #include "platform/Errors.h"
 #include "platform/DataDir.h"
 
+namespace {
+
+constexpr QString TerminalRow::*Columns[TerminalRow::size()] = {
+    &TerminalRow::number, &TerminalRow::name, &TerminalRow::address, &TerminalRow::port, &TerminalRow::baudRate,
+};
+
+}   // namespace
+
+QString& TerminalRow::operator[](std::size_t column)
+{
+    return this->*Columns[column];
+}
+
+const QString& TerminalRow::operator[](std::size_t column) const
+{
+    return this->*Columns[column];
+}
+
 bool holdsTerminal(const TerminalRow& row)
 {
-    return std::any_of(row.begin(), row.end(), [](const QString& text) { return !text.isEmpty(); });
+    for (std::size_t i = 0; i < row.size(); ++i)
+        if (!row[i].isEmpty())
+            return true;
+    return false;
 }
 
 QString terminalListPath()
@@ -23,13 +44,13 @@ QString terminalListPath()
 
 namespace {
 
-// The five texts of the record of terminalRecordSize bytes at record.
+// The five texts of the record of TerminalRecordSize bytes at record.
 TerminalRow decodeTerminalRecord(const char* record)
 {
     TerminalRow row;
     const char* field = record;
     for (size_t i = 0; i < row.size(); ++i) {
-        const int size = terminalFieldSizes[i];
+        const int size = TerminalFieldSizes[i];
         const int length = std::min<int>(static_cast<unsigned char>(*field), size);
         row[i] = fromCp1254(QByteArray(field + 1, length));
         field += 1 + size;
@@ -52,7 +73,7 @@ struct ClosingDescriptor {
 std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes)
 {
     std::vector<TerminalRow> rows;
-    for (qsizetype start = 0; start + terminalRecordSize <= bytes.size(); start += terminalRecordSize)
+    for (qsizetype start = 0; start + TerminalRecordSize <= bytes.size(); start += TerminalRecordSize)
         rows.push_back(decodeTerminalRecord(bytes.constData() + start));
     return rows;
 }
@@ -60,10 +81,10 @@ std::vector<TerminalRow> decodeTerminalList(const QByteArray& bytes)
 QByteArray encodeTerminalList(const std::vector<TerminalRow>& rows)
 {
     QByteArray bytes;
-    bytes.reserve(qsizetype(rows.size()) * terminalRecordSize);
+    bytes.reserve(qsizetype(rows.size()) * TerminalRecordSize);
     for (const TerminalRow& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
-            const int size = terminalFieldSizes[i];
+            const int size = TerminalFieldSizes[i];
             const QByteArray text = toCp1254(row[i]).left(size);
             bytes += char(text.size());
             bytes += text;
@@ -93,7 +114,7 @@ void readTerminalList(const QString& path, ListAccess access, const std::functio
             return;
         unread.append(buffer, got);
         qsizetype start = 0;
-        for (; start + terminalRecordSize <= unread.size(); start += terminalRecordSize)
+        for (; start + TerminalRecordSize <= unread.size(); start += TerminalRecordSize)
             onRecord(decodeTerminalRecord(unread.constData() + start));
         unread.remove(0, start);
     }

@@ -2,11 +2,23 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
-// One terminal of the list: number, name, address, port, baud rate, as the grid shows them.
-using TerminalRow = std::array<QString, 5>;
+// One terminal of the list, as the grid shows it. An empty address makes port the COM port
+// number of a serial line.
+struct TerminalRow {
+    QString number, name, address, port, baudRate;
+
+    // The columns in the order above, as the file and the grid keep them, for code that walks
+    // all of them.
+    static constexpr std::size_t size() { return 5; }
+    QString& operator[](std::size_t column);
+    const QString& operator[](std::size_t column) const;
+
+    friend bool operator==(const TerminalRow&, const TerminalRow&) = default;
+};
 
 // A row of five empty cells holds no terminal: it is the free row of an empty list. A row
 // with any text, an empty number included, holds one.
@@ -18,8 +30,8 @@ QString terminalListPath();
 // TermList.lst: a flat sequence of 68-byte records, no header. Each record holds five
 // texts in code page 1254, each a length byte followed by a fixed text area of
 // 3, 30, 15, 5 and 10 bytes.
-inline constexpr int terminalRecordSize = 68;
-inline constexpr std::array<int, 5> terminalFieldSizes = {3, 30, 15, 5, 10};
+inline constexpr int TerminalRecordSize = 68;
+inline constexpr std::array<int, 5> TerminalFieldSizes = {3, 30, 15, 5, 10};
 
 // One row per whole record; bytes after the last whole record are ignored. A length byte
 // above its field's size is taken as the field's size, so no byte outside the field is read.

@@ -15,7 +15,7 @@ void transferAttendanceLog(TerminalSdk& terminal, int32_t machineNumber, const Q
     progress.loadEnded();
     if (!loaded)
         return;
-    AttendanceRecord r;
+    DownloadedRecord r;
     try {
         while (terminal.NextAttendanceRecord(machineNumber, r.enrollNumber, r.verifyMode, r.state, r.year, r.month,
                                              r.day, r.hour, r.minute, r.second, r.workCode)) {

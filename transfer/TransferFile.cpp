@@ -14,7 +14,7 @@ namespace {
 
 // Lines are written once this many bytes are pending: a write per line would cost more
 // than fetching the record does.
-constexpr qsizetype batchBytes = 64 * 1024;
+constexpr qsizetype BatchBytes = 64 * 1024;
 
 // Waits for the exclusive lock; 0 or the errno of the failure.
 int lockExclusively(int fd)
@@ -46,7 +46,7 @@ TransferFile::TransferFile(const QString& path)
         throw FileError(error);
     }
     openedSize_ = size_ = status.st_size;
-    pending_.reserve(batchBytes + 256);
+    pending_.reserve(BatchBytes + 256);
 }
 
 TransferFile::~TransferFile()
@@ -59,7 +59,7 @@ void TransferFile::append(QByteArrayView line)
 {
     pending_.append(line);
     lineEnds_.push_back(pending_.size());
-    if (pending_.size() >= batchBytes)
+    if (pending_.size() >= BatchBytes)
         flush();
 }
 

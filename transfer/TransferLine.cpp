@@ -10,32 +10,24 @@ void TransferLine::putPadded(int32_t number, int width)
     size_ = int(writePadNumber(line_ + size_, number, width) - line_);
 }
 
-TransferLine formatTransferLine(int32_t machineNumber, const AttendanceRecord& record)
+TransferLine formatTransferLine(int32_t machineNumber, const DownloadedRecord& record)
 {
     const int32_t enrollNumber = convertIntegerText(std::string_view(record.enrollNumber));
+    // Each field padded to its width, then the separator that follows it.
+    const struct {
+        int32_t value;
+        int width;
+        char separator;
+    } fields[] = {
+        {machineNumber, 5, ' '}, {enrollNumber, 10, ' '}, {record.verifyMode, 5, ' '}, {record.state, 5, ' '},
+        {record.year, 0, '/'},   {record.month, 2, '/'},  {record.day, 2, ' '},        {record.hour, 2, ':'},
+        {record.minute, 2, ':'}, {record.second, 2, ' '}, {record.workCode, 10, '\r'},
+    };
     TransferLine line;
-    line.putPadded(machineNumber, 5);
-    line.put(' ');
-    line.putPadded(enrollNumber, 10);
-    line.put(' ');
-    line.putPadded(record.verifyMode, 5);
-    line.put(' ');
-    line.putPadded(record.state, 5);
-    line.put(' ');
-    line.putPadded(record.year, 0);
-    line.put('/');
-    line.putPadded(record.month, 2);
-    line.put('/');
-    line.putPadded(record.day, 2);
-    line.put(' ');
-    line.putPadded(record.hour, 2);
-    line.put(':');
-    line.putPadded(record.minute, 2);
-    line.put(':');
-    line.putPadded(record.second, 2);
-    line.put(' ');
-    line.putPadded(record.workCode, 10);
-    line.put('\r');
+    for (const auto& field : fields) {
+        line.putPadded(field.value, field.width);
+        line.put(field.separator);
+    }
     line.put('\n');
     return line;
 }

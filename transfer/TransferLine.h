@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// One attendance record as the terminal layer gives it.
-struct AttendanceRecord {
+// One attendance record as the terminal layer hands it out during a download (the enroll
+// number as text, the time in fields), before it becomes a transfer line.
+struct DownloadedRecord {
     std::string enrollNumber;   // integer text
     int32_t verifyMode = 0, state = 0;
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -17,7 +18,7 @@ public:
     QByteArrayView bytes() const { return {line_, size_}; }
 
 private:
-    friend TransferLine formatTransferLine(int32_t, const AttendanceRecord&);
+    friend TransferLine formatTransferLine(int32_t, const DownloadedRecord&);
     // PadNumber's text of number, in bytes.
     void putPadded(int32_t number, int width);
     void put(char c) { line_[size_++] = c; }
@@ -30,4 +31,4 @@ private:
 // "00000 0000000123 00001 00000 2024/03/05 08:07:09 0000000000". Widths are minimum widths,
 // nothing is cut. The enroll number must be integer text (ConversionError otherwise); the
 // line is formed whole before anything is written.
-TransferLine formatTransferLine(int32_t machineNumber, const AttendanceRecord& record);
+TransferLine formatTransferLine(int32_t machineNumber, const DownloadedRecord& record);

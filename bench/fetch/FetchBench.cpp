@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kTerminals = 8;
+constexpr int TerminalCount = 8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,7 +36,7 @@ int runCase(const std::string& parallel, const std::string& delayMs, long record
     // them share one entry of what runs remember.
     std::vector<std::unique_ptr<BenchSimulator>> simulators;
     std::vector<TerminalRow> rows;
-    for (int i = 1; i <= kTerminals; ++i) {
+    for (int i = 1; i <= TerminalCount; ++i) {
         simulators.push_back(std::make_unique<BenchSimulator>(
             records, std::vector<std::string>{"--tcp-only", "--delay-ms", delayMs}));
         rows.push_back({QString::number(i), "Sim", "127.0.0.1", QString::number(simulators.back()->tcpPort()), "115200"});
@@ -63,7 +63,7 @@ int runCase(const std::string& parallel, const std::string& delayMs, long record
     ::stat(out.c_str(), &file);
     const long written = long(file.st_size / 61);
     printCaseFigures(written, seconds, double(usage.ru_maxrss) / 1024.0);
-    return written == records * kTerminals ? 0 : 1;
+    return written == records * TerminalCount ? 0 : 1;
 }
 
 }   // namespace
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
 
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
     const long records = argc > 2 ? std::atol(argv[2]) : 100000;
-    std::printf("%d terminals of %ld records each, over TCP\n", kTerminals, records);
+    std::printf("%d terminals of %ld records each, over TCP\n", TerminalCount, records);
     std::printf("%-10s %-12s %12s %10s %10s\n", "replies", "", "records/s", "seconds", "peak MB");
     for (const char* delay : {"0", "20"}) {
         for (const char* parallel : {"1", "8"}) {

@@ -80,19 +80,19 @@ long downloadRawBytes(int port)
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return -1;
-    constexpr std::size_t frameHeader = protocol::kStreamPrefixSize + protocol::kHeaderSize;
-    std::uint8_t reply[frameHeader + 13];
+    constexpr std::size_t FrameHeader = protocol::StreamPrefixSize + protocol::HeaderSize;
+    std::uint8_t reply[FrameHeader + 13];
     sendPacket(fd, protocol::cmd::Connect, 0, 0, {});
-    readBytes(fd, frameHeader, reply);
-    const std::uint16_t session = protocol::readU16(protocol::ByteView(reply, frameHeader), 12);
+    readBytes(fd, FrameHeader, reply);
+    const std::uint16_t session = protocol::readU16(protocol::ByteView(reply, FrameHeader), 12);
     sendPacket(fd, protocol::cmd::DataWrrq, session, 1, protocol::attendanceSelector());
-    readBytes(fd, frameHeader + 13, reply);  // ACK_OK with the data-stat
-    const auto size = protocol::parseDataStat(protocol::ByteView(reply + frameHeader, 13));
+    readBytes(fd, FrameHeader + 13, reply);  // ACK_OK with the data-stat
+    const auto size = protocol::parseDataStat(protocol::ByteView(reply + FrameHeader, 13));
     if (!size)
         return -1;
     sendPacket(fd, protocol::cmd::DataRdy, session, 2, protocol::encodeReadRange({0, *size}));
     // PREPARE_DATA (8 data bytes), CMD_DATA with the whole size, ACK_OK.
-    readBytes(fd, frameHeader + 8 + frameHeader + *size + frameHeader, nullptr);
+    readBytes(fd, FrameHeader + 8 + FrameHeader + *size + FrameHeader, nullptr);
     ::close(fd);
     return long((*size - 4) / 40);
 }

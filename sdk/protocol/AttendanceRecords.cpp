@@ -11,9 +11,9 @@ namespace protocol {
 
 namespace {
 
-constexpr std::size_t kUserIdSize = 24;
+constexpr std::size_t UserIdSize = 24;
 // Trailing bytes of the 40-byte form as terminals send them; their meaning is unknown.
-constexpr std::uint8_t kTftTail[8] = {0, 0, 0, 0, 0xFF, 0, 0, 0};
+constexpr std::uint8_t TftTail[8] = {0, 0, 0, 0, 0xFF, 0, 0, 0};
 
 template <typename T>
 T pinOf(const AttendanceRecord& record)
@@ -36,11 +36,11 @@ void appendRecord(Bytes& out, const AttendanceRecord& record, RecordForm form)
     switch (form) {
     case RecordForm::Tft40:
         writeU16(r, record.uid);
-        std::memcpy(r + 2, record.userId.data(), std::min(record.userId.size(), kUserIdSize));
+        std::memcpy(r + 2, record.userId.data(), std::min(record.userId.size(), UserIdSize));
         r[26] = record.verify;
         writeU32(r + 27, record.time);
         r[31] = record.state;
-        std::memcpy(r + 32, kTftTail, sizeof kTftTail);
+        std::memcpy(r + 32, TftTail, sizeof TftTail);
         break;
     case RecordForm::Extended16:
         writeU32(r, pinOf<std::uint32_t>(record));
@@ -78,7 +78,7 @@ std::optional<AttendanceRecord> decodeRecord(ByteView records, RecordForm form, 
     switch (form) {
     case RecordForm::Tft40: {
         record.uid = readU16(r, 0);
-        const auto text = r.subspan(2, kUserIdSize);
+        const auto text = r.subspan(2, UserIdSize);
         record.userId.assign(text.begin(), std::find(text.begin(), text.end(), std::uint8_t(0)));
         record.verify = r[26];
         record.time = readU32(r, 27);

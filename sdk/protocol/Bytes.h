@@ -23,12 +23,6 @@ inline std::uint32_t readU32(ByteView bytes, std::size_t offset)
         | (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
 }
 
-inline void appendU16(Bytes& out, std::uint16_t value)
-{
-    out.push_back(std::uint8_t(value));
-    out.push_back(std::uint8_t(value >> 8));
-}
-
 inline void appendU32(Bytes& out, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8)

@@ -38,7 +38,4 @@ inline constexpr std::uint16_t AckData = 2002;          // treated like AckOk wi
 inline constexpr std::uint16_t AckUnauth = 2005;        // comm key required (§8.2)
 inline constexpr std::uint16_t AckUnknown = 65535;      // unknown command
 
-// Data-type code of the attendance log in table selectors (§7.4).
-inline constexpr std::uint8_t FctAttLog = 1;
-
 } // namespace protocol::cmd

@@ -9,7 +9,7 @@
 // Reply to CMD_GET_FREE_SIZES (§11): an array of i32 LE counters and capacities.
 namespace protocol {
 
-inline constexpr std::size_t kFreeSizesFieldCount = 23;  // 92 bytes, as one TFT unit sends
+inline constexpr std::size_t FreeSizesFieldCount = 23;  // 92 bytes, as one TFT unit sends
 
 // Indices into the array; the others are reserved.
 enum FreeSizesField : std::size_t {
@@ -29,7 +29,7 @@ enum FreeSizesField : std::size_t {
     FreeFaceCapacity = 22,
 };
 
-using FreeSizes = std::array<std::int32_t, kFreeSizesFieldCount>;
+using FreeSizes = std::array<std::int32_t, FreeSizesFieldCount>;
 
 Bytes encodeFreeSizes(const FreeSizes& fields);
 // The field at `index`, or nullopt when the reply is too short to hold it (other

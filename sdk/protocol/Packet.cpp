@@ -36,10 +36,10 @@ std::uint16_t packetChecksum(ByteView packet)
     return complementOf(packet.size() > 4 ? addWords(acc, packet.subspan(4)) : acc);
 }
 
-std::array<std::uint8_t, kHeaderSize> packetHeader(std::uint16_t command, std::uint16_t sessionId,
+std::array<std::uint8_t, HeaderSize> packetHeader(std::uint16_t command, std::uint16_t sessionId,
                                                    std::uint16_t replyId, ByteView data)
 {
-    std::array<std::uint8_t, kHeaderSize> header{};
+    std::array<std::uint8_t, HeaderSize> header{};
     writeU16(header.data(), command);
     writeU16(header.data() + 4, sessionId);
     writeU16(header.data() + 6, replyId);
@@ -49,7 +49,7 @@ std::array<std::uint8_t, kHeaderSize> packetHeader(std::uint16_t command, std::u
 
 void appendPacket(Bytes& out, const Packet& packet)
 {
-    out.reserve(out.size() + kHeaderSize + packet.data.size());
+    out.reserve(out.size() + HeaderSize + packet.data.size());
     const auto header = packetHeader(packet.command, packet.sessionId, packet.replyId, packet.data);
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), packet.data.begin(), packet.data.end());
@@ -65,7 +65,7 @@ Bytes encodePacket(const Packet& packet)
 DecodeResult decodePacket(ByteView bytes, ChecksumCheck check, std::size_t maxSize)
 {
     DecodeResult result;
-    if (bytes.size() < kHeaderSize) {
+    if (bytes.size() < HeaderSize) {
         result.status = DecodeStatus::TooShort;
         return result;
     }
@@ -81,19 +81,8 @@ DecodeResult decodePacket(ByteView bytes, ChecksumCheck check, std::size_t maxSi
     result.packet.command = readU16(bytes, 0);
     result.packet.sessionId = readU16(bytes, 4);
     result.packet.replyId = readU16(bytes, 6);
-    result.packet.data.assign(bytes.begin() + kHeaderSize, bytes.end());
+    result.packet.data.assign(bytes.begin() + HeaderSize, bytes.end());
     return result;
-}
-
-const char* describe(DecodeStatus status)
-{
-    switch (status) {
-    case DecodeStatus::Ok: return "ok";
-    case DecodeStatus::TooShort: return "packet shorter than its 8-byte header";
-    case DecodeStatus::TooLong: return "packet longer than the accepted limit";
-    case DecodeStatus::BadChecksum: return "packet checksum does not match";
-    }
-    return "unknown decode status";
 }
 
 } // namespace protocol

@@ -9,9 +9,9 @@
 // followed by the command's data. On UDP one datagram carries exactly one packet.
 namespace protocol {
 
-inline constexpr std::size_t kHeaderSize = 8;
+inline constexpr std::size_t HeaderSize = 8;
 // Largest packet (header + data) either side accepts; a whole table fits in one CMD_DATA.
-inline constexpr std::size_t kMaxPacketSize = 16u * 1024 * 1024;
+inline constexpr std::size_t MaxPacketSize = 16u * 1024 * 1024;
 
 struct Packet {
     std::uint16_t command = 0;
@@ -28,7 +28,7 @@ std::uint16_t packetChecksum(ByteView packet);
 
 // The 8-byte header of a packet carrying `data`, its checksum included: for a sender that
 // writes the data from where it lies instead of copying it behind the header.
-std::array<std::uint8_t, kHeaderSize> packetHeader(std::uint16_t command, std::uint16_t sessionId,
+std::array<std::uint8_t, HeaderSize> packetHeader(std::uint16_t command, std::uint16_t sessionId,
                                                    std::uint16_t replyId, ByteView data);
 
 // Appends the packet's wire bytes (header with its checksum, then data) to `out`.
@@ -51,8 +51,6 @@ struct DecodeResult {
 
 // Decodes one packet occupying all of `bytes`. Never throws and never reads outside
 // `bytes`. Lenient accepts any checksum (terminals fold it in different ways).
-DecodeResult decodePacket(ByteView bytes, ChecksumCheck check, std::size_t maxSize = kMaxPacketSize);
-
-const char* describe(DecodeStatus status);
+DecodeResult decodePacket(ByteView bytes, ChecksumCheck check, std::size_t maxSize = MaxPacketSize);
 
 } // namespace protocol

@@ -8,7 +8,7 @@ namespace {
 
 void appendPrefix(Bytes& out, std::size_t packetSize)
 {
-    out.insert(out.end(), std::begin(kStreamMagic), std::end(kStreamMagic));
+    out.insert(out.end(), std::begin(StreamMagic), std::end(StreamMagic));
     appendU32(out, std::uint32_t(packetSize));
 }
 
@@ -16,15 +16,15 @@ void appendPrefix(Bytes& out, std::size_t packetSize)
 
 void appendStreamFrame(Bytes& out, const Packet& packet)
 {
-    out.reserve(out.size() + kStreamPrefixSize + kHeaderSize + packet.data.size());
-    appendPrefix(out, kHeaderSize + packet.data.size());
+    out.reserve(out.size() + StreamPrefixSize + HeaderSize + packet.data.size());
+    appendPrefix(out, HeaderSize + packet.data.size());
     appendPacket(out, packet);
 }
 
 Bytes frameForStream(ByteView packetBytes)
 {
     Bytes out;
-    out.reserve(kStreamPrefixSize + packetBytes.size());
+    out.reserve(StreamPrefixSize + packetBytes.size());
     appendPrefix(out, packetBytes.size());
     out.insert(out.end(), packetBytes.begin(), packetBytes.end());
     return out;
@@ -76,17 +76,17 @@ StreamReassembler::Status StreamReassembler::next(ByteView& packetBytes)
         return error_;
     const ByteView pending(buffer_.data() + start_, end_ - start_);
     const std::size_t magicSeen = std::min<std::size_t>(pending.size(), 4);
-    if (!std::equal(pending.begin(), pending.begin() + std::ptrdiff_t(magicSeen), kStreamMagic))
+    if (!std::equal(pending.begin(), pending.begin() + std::ptrdiff_t(magicSeen), StreamMagic))
         return error_ = Status::BadMagic;
-    if (pending.size() < kStreamPrefixSize)
+    if (pending.size() < StreamPrefixSize)
         return Status::NeedMore;
     const std::uint32_t length = readU32(pending, 4);
     if (length > maxPacketSize_)
         return error_ = Status::TooLong;
-    if (pending.size() - kStreamPrefixSize < length)
+    if (pending.size() - StreamPrefixSize < length)
         return Status::NeedMore;
-    packetBytes = pending.subspan(kStreamPrefixSize, length);
-    start_ += kStreamPrefixSize + length;
+    packetBytes = pending.subspan(StreamPrefixSize, length);
+    start_ += StreamPrefixSize + length;
     return Status::Packet;
 }
 

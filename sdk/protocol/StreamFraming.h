@@ -10,8 +10,8 @@
 // length. Kept apart from the packet codec so another framing can replace it.
 namespace protocol {
 
-inline constexpr std::size_t kStreamPrefixSize = 8;
-inline constexpr std::uint8_t kStreamMagic[4] = {0x50, 0x50, 0x82, 0x7D};
+inline constexpr std::size_t StreamPrefixSize = 8;
+inline constexpr std::uint8_t StreamMagic[4] = {0x50, 0x50, 0x82, 0x7D};
 
 // Appends the prefix and the packet's wire bytes to `out`.
 void appendStreamFrame(Bytes& out, const Packet& packet);
@@ -30,7 +30,7 @@ public:
         TooLong,     // announced length over the limit; the body is never buffered
     };
 
-    explicit StreamReassembler(std::size_t maxPacketSize = kMaxPacketSize);
+    explicit StreamReassembler(std::size_t maxPacketSize = MaxPacketSize);
 
     void feed(ByteView bytes);
     // Room for `size` more bytes at the end of the buffer, to receive into directly; commit()

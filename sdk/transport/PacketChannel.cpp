@@ -5,7 +5,7 @@
 namespace {
 
 // Reads of this size keep system calls few during a bulk transfer.
-constexpr std::size_t kStreamReadSize = 64 * 1024;
+constexpr std::size_t StreamReadSize = 64 * 1024;
 
 } // namespace
 
@@ -36,7 +36,7 @@ TransportStatus PacketChannel::send(const protocol::Packet& packet, const Deadli
         protocol::appendPacket(sendBuffer_, packet);
     else
         protocol::appendStreamFrame(sendBuffer_, packet);
-    const std::size_t prefix = isDatagram() ? 0 : protocol::kStreamPrefixSize;
+    const std::size_t prefix = isDatagram() ? 0 : protocol::StreamPrefixSize;
     logWirePacket("sent", protocol::ByteView(sendBuffer_).subspan(prefix));
     return transport_->send(sendBuffer_, deadline);
 }
@@ -84,7 +84,7 @@ TransportStatus PacketChannel::receive(protocol::Packet& packet, const Deadline&
         }
         const bool begun = reassembler_.buffered() > 0;
         std::size_t received = 0;
-        const auto status = transport_->receive(reassembler_.space(kStreamReadSize), received,
+        const auto status = transport_->receive(reassembler_.space(StreamReadSize), received,
                                                 begun ? Deadline::earlier(whole, packetDue_) : silence);
         if (status == TransportStatus::Timeout && begun && packetDue_.expired())
             streamBroken_ = true;

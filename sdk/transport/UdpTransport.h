@@ -8,13 +8,13 @@
 class UdpTransport final : public DescriptorTransport {
 public:
     // Every reply fits: the protocol caps a packet well below the largest UDP datagram.
-    static constexpr std::size_t kLargestDatagram = 65536;
+    static constexpr std::size_t LargestDatagram = 65536;
 
     explicit UdpTransport(const sockaddr_in& endpoint, const WaitInterrupt* interrupt = nullptr)
         : DescriptorTransport(Kind::Socket, interrupt), endpoint_(endpoint) {}
 
     TransportStatus open(const Deadline& deadline) override;
-    std::size_t largestFrame() const override { return kLargestDatagram; }
+    std::size_t largestFrame() const override { return LargestDatagram; }
     std::uint32_t bytesPerSecond() const override { return 0; }
 
 private:

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/PadNumber.h"
+#include "platform/ClockText.h"
 #include "tests/support/WindowFixture.h"
 
 namespace {

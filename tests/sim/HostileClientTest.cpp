@@ -67,7 +67,7 @@ TEST(HostileClients, DatagramsOutsideASessionAreRefusedWithNoMoreThanTheySent)
         stray.send(command);
         const auto reply = stray.receiveBytes(2s);
         ASSERT_TRUE(reply) << command;
-        EXPECT_EQ(reply->size(), kHeaderSize) << command;
+        EXPECT_EQ(reply->size(), HeaderSize) << command;
         EXPECT_EQ(decodePacket(*reply, ChecksumCheck::Strict).packet.command, cmd::AckUnauth) << command;
     }
     EXPECT_FALSE(stray.receiveBytes(300ms)) << "one refusal per datagram, nothing more";

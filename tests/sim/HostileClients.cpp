@@ -96,7 +96,7 @@ const std::vector<HostileClient>& hostileClients()
          false},
         {"20 connections, each an unfinished 16 MiB request", {},
          [](std::uint16_t port, pid_t, std::vector<WireClient>& attackers) {
-             Bytes start(std::begin(kStreamMagic), std::end(kStreamMagic));
+             Bytes start(std::begin(StreamMagic), std::end(StreamMagic));
              appendU32(start, 16u << 20);
              start.resize(1 << 20, 0xAA);
              for (int i = 0; i < 20; ++i)

@@ -66,7 +66,7 @@ TEST(DecodeTerminalList, LengthBytesAboveTheFieldAreClampedToIt)
     // A length of 4 in the 3-byte number field stops before the name's length byte.
     QByteArray bytes = record("123", "Ad", "", "", "");
     bytes[0] = 4;
-    EXPECT_EQ(decodeTerminalList(bytes)[0][0], "123");
+    EXPECT_EQ(decodeTerminalList(bytes)[0].number, "123");
 }
 
 TEST(EncodeTerminalList, CutsEachTextToItsFieldInBytes)
@@ -165,9 +165,9 @@ TEST_F(TerminalListFileTest, GarbageLoadsWhatItsRecordsSay)
     ASSERT_EQ(rows.size(), 2u);
     for (const TerminalRow& r : rows)
         for (size_t i = 0; i < r.size(); ++i)
-            EXPECT_LE(r[i].size(), terminalFieldSizes[i]);
+            EXPECT_LE(r[i].size(), TerminalFieldSizes[i]);
     // The first record's number: length byte 11 is clamped to 3, the bytes 48, 85, 122 follow.
-    EXPECT_EQ(rows[0][0], "0Uz");
+    EXPECT_EQ(rows[0].number, "0Uz");
 }
 
 TEST_F(TerminalListFileTest, RecordsSplitAcrossReadsArriveWhole)

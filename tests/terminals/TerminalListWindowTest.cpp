@@ -100,11 +100,11 @@ private:
 
 void fillEntryFields(TfMain& window, const TerminalRow& r)
 {
-    window.termNo->setText(r[0]);
-    window.termAd->setText(r[1]);
-    window.tcpip->setText(r[2]);
-    window.port->setText(r[3]);
-    window.cbBoudRate->setCurrentText(r[4]);
+    window.termNo->setText(r.number);
+    window.termAd->setText(r.name);
+    window.tcpip->setText(r.address);
+    window.port->setText(r.port);
+    window.cbBoudRate->setCurrentText(r.baudRate);
 }
 
 TEST_F(TerminalListWindowTest, LoadsOneRowPerRecordInFileOrder)
@@ -205,15 +205,15 @@ TEST_F(TerminalListWindowTest, LongTextsShowWholeUntilTheNextStart)
         w.window.tcpip->setText("255.255.255.2550");
         w.window.BitBtn1->click();
         const TerminalRow shown = gridRow(*w.window.sgTermList, 1);
-        EXPECT_EQ(shown[0], "1.234");
-        EXPECT_EQ(shown[1], longName);
-        EXPECT_EQ(shown[2], "255.255.255.2550");
+        EXPECT_EQ(shown.number, "1.234");
+        EXPECT_EQ(shown.name, longName);
+        EXPECT_EQ(shown.address, "255.255.255.2550");
     }
     FakeWindow w;
     const TerminalRow reloaded = gridRow(*w.window.sgTermList, 1);
-    EXPECT_EQ(reloaded[0], "1.2");
-    EXPECT_EQ(reloaded[1], longName.left(30));
-    EXPECT_EQ(reloaded[2], "255.255.255.255");
+    EXPECT_EQ(reloaded.number, "1.2");
+    EXPECT_EQ(reloaded.name, longName.left(30));
+    EXPECT_EQ(reloaded.address, "255.255.255.255");
     QLocale::setDefault(QLocale::c());
 }
 

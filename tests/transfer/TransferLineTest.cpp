@@ -7,7 +7,7 @@
 
 namespace {
 
-AttendanceRecord record(const char* enroll, int32_t verify = 1, int32_t state = 0, int32_t year = 2024)
+DownloadedRecord record(const char* enroll, int32_t verify = 1, int32_t state = 0, int32_t year = 2024)
 {
     return {enroll, verify, state, year, 3, 5, 8, 7, 9, 0};
 }
@@ -17,7 +17,7 @@ TEST(FormatTransferLine, FieldsInOrderWithMinimumWidths)
     const struct {
         const char* what;
         int32_t machine;
-        AttendanceRecord record;
+        DownloadedRecord record;
         const char* line;
     } cases[] = {
         {"the example", 0, record("123"), "00000 0000000123 00001 00000 2024/03/05 08:07:09 0000000000\r\n"},

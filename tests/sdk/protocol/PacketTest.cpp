@@ -171,11 +171,11 @@ TEST(DecodePacket, RejectsWhatCannotBeAPacket)
         std::size_t maxSize;
         DecodeStatus expected;
     } cases[] = {
-        {"empty", {}, ChecksumCheck::Lenient, kMaxPacketSize, DecodeStatus::TooShort},
-        {"seven bytes", hex("D0 07 3C 6A F3 8D 00"), ChecksumCheck::Lenient, kMaxPacketSize, DecodeStatus::TooShort},
+        {"empty", {}, ChecksumCheck::Lenient, MaxPacketSize, DecodeStatus::TooShort},
+        {"seven bytes", hex("D0 07 3C 6A F3 8D 00"), ChecksumCheck::Lenient, MaxPacketSize, DecodeStatus::TooShort},
         {"over the limit", Bytes(17, 0), ChecksumCheck::Lenient, 16, DecodeStatus::TooLong},
-        {"bad checksum, strict", corrupted, ChecksumCheck::Strict, kMaxPacketSize, DecodeStatus::BadChecksum},
-        {"bad checksum, lenient", corrupted, ChecksumCheck::Lenient, kMaxPacketSize, DecodeStatus::Ok},
+        {"bad checksum, strict", corrupted, ChecksumCheck::Strict, MaxPacketSize, DecodeStatus::BadChecksum},
+        {"bad checksum, lenient", corrupted, ChecksumCheck::Lenient, MaxPacketSize, DecodeStatus::Ok},
         {"exactly the limit", Bytes(16, 0), ChecksumCheck::Lenient, 16, DecodeStatus::Ok},
     };
     for (const auto& c : cases) {

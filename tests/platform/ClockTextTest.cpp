@@ -1,10 +1,10 @@
-// Reading the terminal clock text back by fixed character positions.
+// Clock text, read back by fixed character positions.
 #include <gtest/gtest.h>
 
-#include "admin/ClockTextParser.h"
+#include "platform/ClockText.h"
 #include "platform/Errors.h"
 
-TEST(ClockTextParser, ReadsPartsByPosition)
+TEST(ClockText, ReadsPartsByPosition)
 {
     const struct {
         const char* text;
@@ -29,7 +29,7 @@ TEST(ClockTextParser, ReadsPartsByPosition)
     }
 }
 
-TEST(ClockTextParser, RefusesFirstBadPartByName)
+TEST(ClockText, RefusesFirstBadPartByName)
 {
     const struct {
         const char* text;

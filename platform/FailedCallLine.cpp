@@ -1,4 +1,4 @@
-#include "connection/FailedCallLine.h"
+#include "platform/FailedCallLine.h"
 
 namespace {
 
