@@ -10,7 +10,7 @@ namespace {
 
 // How often a download's progress reaches the caller: often enough for a gauge to move
 // smoothly, seldom enough to cost nothing.
-constexpr std::chrono::milliseconds progressInterval(100);
+constexpr std::chrono::milliseconds ProgressInterval(100);
 
 }  // namespace
 
@@ -58,7 +58,7 @@ bool BackgroundTerminal::wait(std::function<bool(TerminalSdk&)> operation)
 
     QTimer progressTimer;
     progressTimer.callOnTimeout([this] { deliverProgress(); });
-    progressTimer.start(progressInterval);
+    progressTimer.start(ProgressInterval);
     while (!call.done.load(std::memory_order_acquire))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     progressTimer.stop();

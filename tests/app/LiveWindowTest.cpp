@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->BitBtn3->click();
         ASSERT_EQ(window->Label6->text(), "Bağlı...") << window->Memo1->toPlainText().toStdString();
-        ASSERT_EQ(AttendanceRecordCount, recordCount);
+        ASSERT_EQ(AttendanceRecordCount, RecordCount);
         window->edTermFile->setText(recordsPath);
     }
     void TearDown() override
@@ -80,14 +80,14 @@ protected:
     }
 
     // Enough records for the download to take seconds when every request is answered late.
-    static constexpr int recordCount = 20000;
+    static constexpr int RecordCount = 20000;
     QTemporaryDir dir;
     QString recordsPath = dir.filePath("Records.txt");
     FileBesideExecutable list{"TermList.lst"};
     FileBesideExecutable settings{"Settings.ini"};
     RecordedErrorBoxes boxes;
     SimProcess sim{{"--tcp-only", "--state", dir.filePath("state.json").toStdString(), "--records",
-                    std::to_string(recordCount), "--delay-ms", "150"}};
+                    std::to_string(RecordCount), "--delay-ms", "150"}};
     std::unique_ptr<TfMain> window;
     int ticks = 0;
 };
@@ -99,7 +99,7 @@ TEST_F(LiveWindowTest, DuringASlowTransferTheWindowRepaintsAndTheGaugeFollowsThe
     bool busyCursor = false;
     transferWhileTicking([&] {
         const int value = window->Gauge1->Progress();
-        if (value > 0 && value < recordCount && (downloadValues.isEmpty() || downloadValues.last() != value))
+        if (value > 0 && value < RecordCount && (downloadValues.isEmpty() || downloadValues.last() != value))
             downloadValues << value;
         if (const QCursor* cursor = QApplication::overrideCursor())
             busyCursor = busyCursor || cursor->shape() == Qt::WaitCursor;
@@ -112,12 +112,12 @@ TEST_F(LiveWindowTest, DuringASlowTransferTheWindowRepaintsAndTheGaugeFollowsThe
     ASSERT_GE(downloadValues.size(), 2);
     EXPECT_TRUE(std::is_sorted(downloadValues.begin(), downloadValues.end()));
     // Then it ends where it always has: every record counted, every line written.
-    EXPECT_EQ(window->Gauge1->Progress(), recordCount);
+    EXPECT_EQ(window->Gauge1->Progress(), RecordCount);
     EXPECT_EQ(window->Gauge1->PercentDone(), 100);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(' ').toStdString();
     expectWholeLines();
-    EXPECT_EQ(QFileInfo(recordsPath).size(), 61 * recordCount);
+    EXPECT_EQ(QFileInfo(recordsPath).size(), 61 * RecordCount);
 }
 
 TEST_F(LiveWindowTest, ControlsTakeNoInputDuringACallAndTakeItAgainAfter)
@@ -145,7 +145,7 @@ TEST_F(LiveWindowTest, ControlsTakeNoInputDuringACallAndTakeItAgainAfter)
     EXPECT_EQ(window->termAd->text(), "Yeni");
     EXPECT_EQ(window->sgTermList->RowCount(), rows);
     EXPECT_EQ(window->Memo1->toPlainText(), memo);
-    EXPECT_EQ(window->Gauge1->Progress(), recordCount);
+    EXPECT_EQ(window->Gauge1->Progress(), RecordCount);
 
     QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
     EXPECT_EQ(window->sgTermList->Cell(2, rows), "Yeni");
@@ -165,7 +165,7 @@ TEST_F(LiveWindowTest, ClosingDuringATransferEndsItCleanly)
     // Cut short within a second or two (a generous bound: only that it did not hang).
     EXPECT_LT(sinceClose.elapsed(), 5000);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_LT(window->Gauge1->Progress(), recordCount);
+    EXPECT_LT(window->Gauge1->Progress(), RecordCount);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(' ').toStdString();
     expectWholeLines();
     EXPECT_TRUE(sim.stateJson().at("enabled"));

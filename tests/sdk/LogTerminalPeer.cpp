@@ -17,11 +17,11 @@ namespace cmd = protocol::cmd;
 
 namespace {
 
-constexpr std::uint16_t kSession = 0x8DF3;
+constexpr std::uint16_t PeerSession = 0x8DF3;
 
 Packet reply(const Packet& request, std::uint16_t code, Bytes data = {})
 {
-    return Packet{code, kSession, request.replyId, std::move(data)};
+    return Packet{code, PeerSession, request.replyId, std::move(data)};
 }
 
 // PREPARE_DATA with the size, then the bytes in CMD_DATA packets of at most `chunk` bytes.

@@ -15,11 +15,11 @@ namespace cmd = protocol::cmd;
 
 namespace {
 
-constexpr std::uint16_t kSession = 0x8DF3;
+constexpr std::uint16_t PeerSession = 0x8DF3;
 
 Packet ackTo(const Packet& request, protocol::Bytes data = {})
 {
-    return Packet{cmd::AckOk, kSession, request.replyId, std::move(data)};
+    return Packet{cmd::AckOk, PeerSession, request.replyId, std::move(data)};
 }
 
 protocol::Bytes freeSizesWithUsers(std::int32_t users)
@@ -158,7 +158,7 @@ TEST(ProtocolSdkAgainstScriptedTerminal, AddressFallsBackToTheOneConnectedTo)
         acceptSession(fd);
         for (int i = 0; i < 2; ++i) {
             const Packet request = LoopbackPeer::readStreamPacket(fd);
-            LoopbackPeer::writeStreamPacket(fd, Packet{cmd::AckError, kSession, request.replyId, {}});
+            LoopbackPeer::writeStreamPacket(fd, Packet{cmd::AckError, PeerSession, request.replyId, {}});
         }
         LoopbackPeer::readStreamPacket(fd);  // EXIT
     });

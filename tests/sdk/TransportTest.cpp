@@ -31,7 +31,7 @@ sockaddr_in loopback(int port)
 }
 
 // GET_TIME reply of the protocol sheet: ACK_OK, session 8DF3, reply 2, time 0x2368B131.
-const protocol::Packet kTimeReply{2000, 0x8DF3, 2, {0x31, 0xB1, 0x68, 0x23}};
+const protocol::Packet TimeReply{2000, 0x8DF3, 2, {0x31, 0xB1, 0x68, 0x23}};
 
 } // namespace
 
@@ -83,7 +83,7 @@ TEST(PacketChannel, StreamReplies)
 {
     const protocol::Bytes good = [] {
         protocol::Bytes frame;
-        protocol::appendStreamFrame(frame, kTimeReply);
+        protocol::appendStreamFrame(frame, TimeReply);
         return frame;
     }();
     protocol::Bytes badChecksum = good;
@@ -127,7 +127,7 @@ TEST(PacketChannel, StreamReplies)
         EXPECT_LT(Clock::now() - start, 1s);
         EXPECT_EQ(channel.streamBroken(), c.broken);
         if (c.expected == TransportStatus::Ok) {
-            EXPECT_EQ(packet, kTimeReply);
+            EXPECT_EQ(packet, TimeReply);
         }
     }
 }
@@ -154,7 +154,7 @@ TEST(PacketChannel, APacketMustBeWholeWithinTheGapOfItsFirstByte)
         SCOPED_TRACE(c.name);
         LoopbackPeer peer(LoopbackPeer::Kind::Tcp, [&](int fd) {
             protocol::Bytes frame;
-            protocol::appendStreamFrame(frame, kTimeReply);
+            protocol::appendStreamFrame(frame, TimeReply);
             std::this_thread::sleep_for(c.before);
             if (c.betweenBytes == 0ms)
                 return LoopbackPeer::writeAll(fd, frame);
@@ -178,7 +178,7 @@ TEST(PacketChannel, UdpCarriesBarePackets)
         while (!peerPointer)
             std::this_thread::sleep_for(1ms);
         const auto request = peerPointer->receiveDatagram(fd);  // decoding fails on a TCP prefix
-        auto reply = kTimeReply;
+        auto reply = TimeReply;
         reply.replyId = request.replyId;
         peerPointer->replyDatagram(fd, reply);
     });
@@ -189,7 +189,7 @@ TEST(PacketChannel, UdpCarriesBarePackets)
     ASSERT_EQ(channel.send({201, 0x8DF3, 2, {}}, Deadline(2s)), TransportStatus::Ok);
     protocol::Packet packet;
     ASSERT_EQ(channel.receive(packet, Deadline(2s), 2s), TransportStatus::Ok);
-    EXPECT_EQ(packet, kTimeReply);
+    EXPECT_EQ(packet, TimeReply);
 }
 
 TEST(SerialPortPath, PrefersTheComLinkInTheLinkDirectory)
@@ -284,11 +284,11 @@ TEST(SerialTransport, FramesPacketsOnAPseudoTerminal)
     }
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), written));
 
-    const auto reply = protocol::frameForStream(protocol::encodePacket(kTimeReply));
+    const auto reply = protocol::frameForStream(protocol::encodePacket(TimeReply));
     ASSERT_EQ(::write(master, reply.data(), reply.size()), ssize_t(reply.size()));
     protocol::Packet packet;
     ASSERT_EQ(channel.receive(packet, Deadline(1s), 1s), TransportStatus::Ok);
-    EXPECT_EQ(packet, kTimeReply);
+    EXPECT_EQ(packet, TimeReply);
     ::close(slave);
     ::close(master);
 }

@@ -41,7 +41,7 @@ TEST(HostileClients, LeaveTheSimulatorServingOthersInBoundedMemory)
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":quarantine_size_mb=4").c_str(), 1);
     // Far below what these cases cost before they were bounded (hundreds of MB), and well
     // above what the simulator with 100 000 records needs under the sanitizers (about 20 MB).
-    constexpr double kPeakMemoryBoundMb = 64;
+    constexpr double PeakMemoryBoundMb = 64;
     for (const HostileClient& c : hostileClients()) {
         SCOPED_TRACE(c.what);
         SimProcess sim(c.simulatorArguments);
@@ -54,7 +54,7 @@ TEST(HostileClients, LeaveTheSimulatorServingOthersInBoundedMemory)
             EXPECT_LT(cpuTimeOf(sim.pid()) - before, 150ms) << "the simulator spins while waiting";
         }
         expectServed(sim, 6s);
-        EXPECT_LT(peakResidentMbOf(sim.pid()), kPeakMemoryBoundMb);
+        EXPECT_LT(peakResidentMbOf(sim.pid()), PeakMemoryBoundMb);
     }
 }
 

@@ -61,7 +61,7 @@ StartedSim startSimulator(const std::vector<std::string>& arguments)
     static_cast<SpawnedSim&>(sim) = spawnSimulator(arguments, false);
     if (sim.pid < 0)
         return sim;
-    sim.startLine = readLine(sim.output, std::chrono::steady_clock::now() + kSimLineDeadline);
+    sim.startLine = readLine(sim.output, std::chrono::steady_clock::now() + SimLineDeadline);
     std::smatch m;
     if (std::regex_search(sim.startLine, m, std::regex(R"(tcp=[0-9.]+:(\d+))")))
         sim.tcpPort = std::uint16_t(std::stoi(m[1]));

@@ -8,7 +8,7 @@
 #include <vector>
 
 // How long the simulator may take to print a line: its start line, or an answer to a signal.
-inline constexpr std::chrono::seconds kSimLineDeadline{10};
+inline constexpr std::chrono::seconds SimLineDeadline{10};
 
 // A yoklama-sim process and the read end of its output.
 struct SpawnedSim {
@@ -32,5 +32,5 @@ struct StartedSim : SpawnedSim {
 };
 
 // Spawns yoklama-sim (its stdout only) and reads its start line, waiting up to
-// kSimLineDeadline. The caller owns the process and its output.
+// SimLineDeadline. The caller owns the process and its output.
 StartedSim startSimulator(const std::vector<std::string>& arguments);

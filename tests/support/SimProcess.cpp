@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr auto kStopDeadline = std::chrono::seconds(5);
+constexpr auto StopDeadline = std::chrono::seconds(5);
 
 } // namespace
 
@@ -24,13 +24,13 @@ SimExit runSimToExit(const std::vector<std::string>& arguments)
         ADD_FAILURE() << "yoklama-sim could not be started";
         return result;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kSimLineDeadline;
+    const auto deadline = std::chrono::steady_clock::now() + SimLineDeadline;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{output, POLLIN, 0};
         if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) {
             kill(pid, SIGKILL);
-            ADD_FAILURE() << "yoklama-sim was still running after " << kSimLineDeadline.count() << " s";
+            ADD_FAILURE() << "yoklama-sim was still running after " << SimLineDeadline.count() << " s";
             break;
         }
         char buffer[4096];
@@ -69,7 +69,7 @@ int SimProcess::stop()
     if (sim_.pid <= 0)
         return exitStatus_;
     kill(sim_.pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
+    const auto deadline = std::chrono::steady_clock::now() + StopDeadline;
     int status = 0;
     pid_t done = 0;
     while ((done = waitpid(sim_.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -91,7 +91,7 @@ nlohmann::json SimProcess::stateJson() const
         if (arguments_[i] != "--state")
             continue;
         if (sim_.pid > 0 && kill(sim_.pid, SIGUSR1) == 0) {
-            const std::string answer = readLine(sim_.output, std::chrono::steady_clock::now() + kSimLineDeadline);
+            const std::string answer = readLine(sim_.output, std::chrono::steady_clock::now() + SimLineDeadline);
             EXPECT_EQ(answer, "saved") << "yoklama-sim did not write its state file on SIGUSR1";
         }
         std::ifstream in(arguments_[i + 1]);

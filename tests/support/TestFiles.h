@@ -62,7 +62,7 @@ private:
 // root. Folders it should write to must be given to it by giveToUnprivileged().
 class WithoutPrivileges {
 public:
-    static constexpr uid_t nobody = 65534;
+    static constexpr uid_t Nobody = 65534;
     WithoutPrivileges()
     {
         wasRoot_ = geteuid() == 0;
@@ -71,7 +71,7 @@ public:
         // Root's groups would still grant a root-owned file's group rights.
         groups_.resize(size_t(getgroups(0, nullptr)));
         groups_.resize(size_t(getgroups(int(groups_.size()), groups_.data())));
-        EXPECT_TRUE(setgroups(0, nullptr) == 0 && setegid(nobody) == 0 && seteuid(nobody) == 0);
+        EXPECT_TRUE(setgroups(0, nullptr) == 0 && setegid(Nobody) == 0 && seteuid(Nobody) == 0);
     }
     ~WithoutPrivileges()
     {
@@ -91,6 +91,6 @@ private:
 inline void giveToUnprivileged(const QTemporaryDir& dir)
 {
     if (geteuid() == 0) {
-        ASSERT_EQ(chown(QFile::encodeName(dir.path()).constData(), WithoutPrivileges::nobody, WithoutPrivileges::nobody), 0);
+        ASSERT_EQ(chown(QFile::encodeName(dir.path()).constData(), WithoutPrivileges::Nobody, WithoutPrivileges::Nobody), 0);
     }
 }

@@ -9,7 +9,7 @@ using namespace testbytes;
 
 namespace {
 
-constexpr RecordForm kForms[] = {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8};
+constexpr RecordForm AllForms[] = {RecordForm::Tft40, RecordForm::Extended16, RecordForm::Compact8};
 
 std::uint32_t at(int y, int mo, int d, int h, int mi, int s)
 {
@@ -95,7 +95,7 @@ TEST(RecordFormDetection, FindsEachFormWithAndWithoutTheCount)
 {
     // 40 records: 1600 bytes divide by 40, 16 and 8, so only the content tells them apart.
     const auto log = plausibleLog(40);
-    for (RecordForm form : kForms) {
+    for (RecordForm form : AllForms) {
         const Bytes bytes = recordsOf(log, form);
         EXPECT_EQ(detectRecordForm(bytes, std::int64_t(log.size())), form) << recordSize(form);
         EXPECT_EQ(detectRecordForm(bytes, std::nullopt), form) << recordSize(form);
